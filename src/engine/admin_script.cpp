@@ -1,0 +1,70 @@
+#include "engine/admin_script.h"
+
+namespace glintwave {
+
+namespace {
+
+// Tests the folder, lists it without "." and "..", and removes it only when nothing but a
+// ".DS_Store" file is left; the closing "true" keeps a prune line from ever failing the script.
+constexpr std::string_view kPruneTail =
+    "; [ -d \"$d\" ] && [ -z \"$(ls -A \"$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && "
+    "{ /bin/rm -f \"$d/.DS_Store\"; /bin/rmdir \"$d\" 2>/dev/null; } ; true";
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t at = text.find(from); at != std::string_view::npos;
+       at = text.find(from, start)) {
+    result.append(text.substr(start, at - start)).append(to);
+    start = at + from.size();
+  }
+  result.append(text.substr(start));
+  return result;
+}
+
+}  // namespace
+
+std::string shellQuote(std::string_view text) {
+  return "'" + replaceAll(text, "'", "'\\''") + "'";
+}
+
+std::string adminScript(const std::vector<std::shared_ptr<RemovalItem>>& privilegedTargets) {
+  std::string script;
+  const auto appendLine = [&script](const std::string& line) {
+    if (!script.empty()) script += '\n';
+    script += line;
+  };
+  for (const auto& item : privilegedTargets) {
+    for (const auto& path : item->paths()) appendLine("/bin/rm -rf " + shellQuote(path));
+    for (const auto& folder : item->pruneParents()) {
+      appendLine("d=" + shellQuote(folder) + std::string(kPruneTail));
+    }
+  }
+  return script;
+}
+
+std::string escapeForStringLiteral(std::string_view text) {
+  return replaceAll(replaceAll(text, "\\", "\\\\"), "\"", "\\\"");
+}
+
+std::string privilegedSource(std::string_view script) {
+  return "do shell script \"" + escapeForStringLiteral(script) + "\" with administrator privileges";
+}
+
+UninstallModel::AdminResult adminResultFrom(const ScriptExecution& execution) {
+  using AdminResult = UninstallModel::AdminResult;
+  // A source that cannot be made into a script ran nothing; the presence test judges the result.
+  if (!execution.compiled || !execution.error) return AdminResult::success();
+
+  const long long number = execution.error->number.value_or(0);
+  if (number == kUserCancelledErrorNumber) return AdminResult::cancelled();
+  if (execution.error->message) return AdminResult::failed(*execution.error->message);
+  return AdminResult::failed("Removal failed (code " + std::to_string(number) + ")");
+}
+
+UninstallModel::AdminResult runAdminScript(const std::string& script, ScriptingBridge& bridge) {
+  return adminResultFrom(bridge.execute(privilegedSource(script)));
+}
+
+}  // namespace glintwave

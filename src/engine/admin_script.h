@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/removal_item.h"
+#include "model/uninstall_model.h"
+#include "platform/scripting_bridge.h"
+
+namespace glintwave {
+
+// The shell script that removes the privileged targets: for each item in order, one removal line
+// per path, then one prune line per vendor folder; lines joined by single line feeds.
+std::string adminScript(const std::vector<std::shared_ptr<RemovalItem>>& privilegedTargets);
+
+// Puts text between single quotes for the shell. A single quote inside is written as '\''.
+std::string shellQuote(std::string_view text);
+
+// Escapes text for an AppleScript string literal: backslashes doubled first, then each double
+// quote preceded by a backslash. Line feeds stay as they are.
+std::string escapeForStringLiteral(std::string_view text);
+
+// The one-command source that runs `script` with administrator privileges.
+std::string privilegedSource(std::string_view script);
+
+// Runs the script through the bridge and maps the bridge's report to an outcome.
+UninstallModel::AdminResult runAdminScript(const std::string& script, ScriptingBridge& bridge);
+
+// Maps one execution report of the bridge to the batch's outcome.
+UninstallModel::AdminResult adminResultFrom(const ScriptExecution& execution);
+
+}  // namespace glintwave

@@ -1,0 +1,85 @@
+// The removal run of UninstallModel: the only code of the program that changes the file system.
+
+#include <algorithm>
+
+#include "engine/admin_script.h"
+#include "model/uninstall_model.h"
+
+namespace glintwave {
+
+namespace {
+
+constexpr std::string_view kDsStore = ".DS_Store";
+
+}  // namespace
+
+void UninstallModel::runUninstall() {
+  std::vector<std::shared_ptr<RemovalItem>> privilegedTargets;
+  std::vector<std::shared_ptr<RemovalItem>> userTargets;
+  for (const auto& item : items_) {
+    if (!item->selected() || !item->found()) continue;
+    (item->requiresAdmin() ? privilegedTargets : userTargets).push_back(item);
+  }
+
+  for (const auto& item : userTargets) removeUserLevel(*item);
+  if (!privilegedTargets.empty()) removePrivileged(privilegedTargets);
+
+  for (const auto& item : items_) {
+    if (item->status() == ItemStatus::pending()) item->setStatus(ItemStatus::skipped());
+  }
+
+  setDidRun(true);
+  changes_.announce();
+}
+
+void UninstallModel::removeUserLevel(RemovalItem& item) {
+  for (const auto& path : item.paths()) {
+    if (!files_.fileExists(path)) continue;
+    if (const auto failure = files_.removeItem(path)) {
+      // The item is abandoned: later paths, pruning and verification are left out.
+      item.setStatus(ItemStatus::error(failure->description));
+      return;
+    }
+  }
+  for (const auto& folder : item.pruneParents()) pruneIfEmpty(folder);
+  item.setStatus(stillPresent(item) ? ItemStatus::error("Could not be fully removed")
+                                    : ItemStatus::removed());
+}
+
+void UninstallModel::removePrivileged(
+    const std::vector<std::shared_ptr<RemovalItem>>& targets) {
+  const AdminResult result = runAdminScript(adminScript(targets), bridge_);
+  for (const auto& item : targets) {
+    switch (result.kind()) {
+      case AdminResult::Kind::cancelled:
+        item->setStatus(ItemStatus::error("Authorization cancelled"));
+        break;
+      case AdminResult::Kind::success:
+        item->setStatus(stillPresent(*item) ? ItemStatus::error("Some files could not be removed")
+                                            : ItemStatus::removed());
+        break;
+      case AdminResult::Kind::failed:
+        item->setStatus(stillPresent(*item) ? ItemStatus::error(result.message())
+                                            : ItemStatus::removed());
+        break;
+    }
+  }
+}
+
+bool UninstallModel::stillPresent(const RemovalItem& item) const {
+  return std::ranges::any_of(item.paths(),
+                             [this](const auto& path) { return files_.fileExists(path); });
+}
+
+void UninstallModel::pruneIfEmpty(const std::string& folder) {
+  if (!files_.directoryExists(folder)) return;
+  const auto names = files_.contentsOfDirectory(folder);
+  if (!names) return;
+  if (std::ranges::any_of(*names, [](const auto& name) { return name != kDsStore; })) return;
+  // Both removals may fail (no ".DS_Store", a folder that refills); pruning is best effort. The
+  // folder goes only while it is empty, so nothing that lands in it after the listing is lost.
+  files_.removeItem(folder + "/" + std::string(kDsStore));
+  files_.removeEmptyDirectory(folder);
+}
+
+}  // namespace glintwave

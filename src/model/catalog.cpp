@@ -1,0 +1,63 @@
+#include "model/catalog.h"
+
+namespace glintwave {
+
+namespace {
+
+// A component in a system-wide folder: its detail is its one path.
+RemovalItem::Definition systemComponent(std::string title, std::string path,
+                                        std::vector<std::string> pruneParents = {}) {
+  return {.title = std::move(title),
+          .detail = path,
+          .paths = {std::move(path)},
+          .pruneParents = std::move(pruneParents),
+          .requiresAdmin = true,
+          .defaultSelected = true};
+}
+
+// A component in the user's home folder: plain concatenation, no expansion or normalisation.
+RemovalItem::Definition userComponent(const std::string& home, std::string title,
+                                      const std::string& suffix,
+                                      const std::vector<std::string>& pruneSuffixes,
+                                      bool defaultSelected) {
+  std::vector<std::string> pruneParents;
+  for (const auto& pruneSuffix : pruneSuffixes) pruneParents.push_back(home + pruneSuffix);
+  return {.title = std::move(title),
+          .detail = "~" + suffix,
+          .paths = {home + suffix},
+          .pruneParents = std::move(pruneParents),
+          .requiresAdmin = false,
+          .defaultSelected = defaultSelected};
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
+                                                       const FileManager& files) {
+  // The maker's folder has two spellings: bracketed for presets, plain for the settings.
+  const RemovalItem::Definition definitions[] = {
+      systemComponent("VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"),
+      systemComponent("Audio Unit (AU)", "/Library/Audio/Plug-Ins/Components/Glintwave.component"),
+      systemComponent("AAX plug-in",
+                      "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin"),
+      systemComponent("Factory presets", "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
+                      {"/Library/Application Support/[Korvane] Ulmstead"}),
+      userComponent(home, "Settings & license",
+                    "/Library/Application Support/Korvane Ulmstead/Glintwave",
+                    {"/Library/Application Support/Korvane Ulmstead"}, true),
+      userComponent(home, "User presets", "/Documents/[Korvane] Ulmstead/Presets/Glintwave",
+                    {"/Documents/[Korvane] Ulmstead/Presets", "/Documents/[Korvane] Ulmstead"},
+                    false),
+      userComponent(home, "Audio Unit presets",
+                    "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
+                    {"/Library/Audio/Presets/[Korvane] Ulmstead"}, false),
+  };
+
+  std::vector<std::shared_ptr<RemovalItem>> items;
+  for (const auto& definition : definitions) {
+    items.push_back(std::make_shared<RemovalItem>(definition, files));
+  }
+  return items;
+}
+
+}  // namespace glintwave

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/removal_item.h"
+#include "platform/file_manager.h"
+
+namespace glintwave {
+
+// Builds the seven known components of the product in their fixed order, each probed with
+// `files`. Paths in the user's folder are `home` followed by a fixed suffix; their details show
+// "~" in its place.
+std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
+                                                       const FileManager& files);
+
+}  // namespace glintwave

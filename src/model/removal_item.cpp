@@ -1,0 +1,31 @@
+#include "model/removal_item.h"
+
+#include <algorithm>
+
+namespace glintwave {
+
+RemovalItem::RemovalItem(Definition definition, const FileManager& files)
+    : id_(Uuid::random()),
+      title_(std::move(definition.title)),
+      detail_(std::move(definition.detail)),
+      paths_(std::move(definition.paths)),
+      pruneParents_(std::move(definition.pruneParents)),
+      requiresAdmin_(definition.requiresAdmin),
+      selected_(false),
+      status_(ItemStatus::pending()),
+      found_(std::ranges::any_of(paths_, [&](const auto& path) { return files.fileExists(path); })) {
+  // An absent component is never ticked at start, whatever the default says.
+  selected_ = found_ && definition.defaultSelected;
+}
+
+void RemovalItem::setSelected(bool selected) {
+  changes_.announce();
+  selected_ = selected;
+}
+
+void RemovalItem::setStatus(ItemStatus status) {
+  changes_.announce();
+  status_ = std::move(status);
+}
+
+}  // namespace glintwave

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/change_channel.h"
+#include "model/item_status.h"
+#include "platform/file_manager.h"
+#include "platform/uuid.h"
+
+namespace glintwave {
+
+// One removable component of the product: a titled group of paths, probed for presence once when
+// built, selected by the user and given one outcome by the removal run. It owns its selection,
+// its status and its change channel; it does not remove anything itself.
+class RemovalItem {
+ public:
+  // The constructor's arguments, named at the call site.
+  struct Definition {
+    std::string title;
+    std::string detail;
+    std::vector<std::string> paths;
+    std::vector<std::string> pruneParents = {};
+    bool requiresAdmin = false;
+    bool defaultSelected = false;
+  };
+
+  // Builds the item and probes `files` for its paths, in order, stopping at the first that exists.
+  explicit RemovalItem(Definition definition, const FileManager& files = defaultFileManager());
+
+  RemovalItem(const RemovalItem&) = delete;
+  RemovalItem& operator=(const RemovalItem&) = delete;
+
+  const Uuid& id() const { return id_; }
+  const std::string& title() const { return title_; }
+  const std::string& detail() const { return detail_; }
+  const std::vector<std::string>& paths() const { return paths_; }
+  const std::vector<std::string>& pruneParents() const { return pruneParents_; }
+  bool requiresAdmin() const { return requiresAdmin_; }
+  bool found() const { return found_; }
+
+  bool selected() const { return selected_; }
+  // Announces on the item's channel, then stores, also when the value does not change.
+  void setSelected(bool selected);
+
+  const ItemStatus& status() const { return status_; }
+  // Announces on the item's channel, then stores, also when the value does not change.
+  void setStatus(ItemStatus status);
+
+  ChangeChannel& changes() const { return changes_; }
+
+ private:
+  Uuid id_;
+  std::string title_;
+  std::string detail_;
+  std::vector<std::string> paths_;
+  std::vector<std::string> pruneParents_;
+  bool requiresAdmin_;
+  bool selected_;
+  ItemStatus status_;
+  bool found_;
+  mutable ChangeChannel changes_;
+};
+
+}  // namespace glintwave

@@ -1,0 +1,73 @@
+#include "model/uninstall_model.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "model/catalog.h"
+#include "platform/home_directory.h"
+
+namespace glintwave {
+
+namespace {
+
+std::once_flag homeOnce;
+std::string homeValue;
+
+}  // namespace
+
+UninstallModel::UninstallModel()
+    : UninstallModel(home(), defaultFileManager(), defaultScriptingBridge()) {}
+
+UninstallModel::UninstallModel(const std::string& home, FileManager& files,
+                               ScriptingBridge& bridge)
+    : files_(files), bridge_(bridge) {
+  setDidRun(false);
+  setItems(buildCatalog(home, files_));
+}
+
+const std::string& UninstallModel::home() {
+  std::call_once(homeOnce, [] { homeValue = platformHomeDirectory(); });
+  return homeValue;
+}
+
+bool UninstallModel::anythingFound() const {
+  return std::ranges::any_of(items_, [](const auto& item) { return item->found(); });
+}
+
+bool UninstallModel::anythingSelected() const {
+  return std::ranges::any_of(items_, [](const auto& item) { return item->selected(); });
+}
+
+bool UninstallModel::hadFailures() const {
+  return std::ranges::any_of(items_, [](const auto& item) { return item->status().isError(); });
+}
+
+bool UninstallModel::allFoundSelected() const {
+  bool anyFound = false;
+  for (const auto& item : items_) {
+    if (!item->found()) continue;
+    if (!item->selected()) return false;
+    anyFound = true;
+  }
+  return anyFound;
+}
+
+void UninstallModel::toggleSelectAll() {
+  const bool target = !allFoundSelected();
+  for (const auto& item : items_) {
+    if (item->found()) item->setSelected(target);
+  }
+  changes_.announce();
+}
+
+void UninstallModel::setItems(std::vector<std::shared_ptr<RemovalItem>> items) {
+  changes_.announce();
+  items_ = std::move(items);
+}
+
+void UninstallModel::setDidRun(bool didRun) {
+  changes_.announce();
+  didRun_ = didRun;
+}
+
+}  // namespace glintwave

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace glintwave {
+
+// Why the file manager could not remove an entry: the operating system's code and one plain
+// sentence for the user that names the entry and the reason.
+struct RemovalError {
+  std::error_code code;
+  std::string description;
+};
+
+// The file-system operations the uninstaller relies on. This interface answers questions about
+// paths and removes entries; it does not decide what to remove or keep any state of its own.
+class FileManager {
+ public:
+  virtual ~FileManager() = default;
+
+  // True when something exists at the path. A final symbolic link is followed, so a dangling
+  // link counts as absent, and a place that cannot be examined counts as absent too.
+  virtual bool fileExists(const std::string& path) const = 0;
+
+  // True when a folder exists at the path (after following a final symbolic link).
+  virtual bool directoryExists(const std::string& path) const = 0;
+
+  // The names of every entry of the folder, hidden ones included, without "." and "..";
+  // nothing when the folder cannot be listed.
+  virtual std::optional<std::vector<std::string>> contentsOfDirectory(
+      const std::string& path) const = 0;
+
+  // Removes the entry and everything below it without ever following a symbolic link: a link is
+  // removed itself and its target is left alone. Nothing on success.
+  virtual std::optional<RemovalError> removeItem(const std::string& path) = 0;
+
+  // Removes the folder only when it is empty; a folder that gained an entry meanwhile stays.
+  virtual std::optional<RemovalError> removeEmptyDirectory(const std::string& path) = 0;
+};
+
+// The process-wide file manager backed by the real file system.
+FileManager& defaultFileManager();
+
+}  // namespace glintwave

@@ -1,0 +1,69 @@
+#include "platform/posix_file_manager.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <filesystem>
+#include <memory>
+
+namespace glintwave {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+RemovalError removalError(const std::string& path, std::error_code code) {
+  return {code, "\u201C" + path + "\u201D could not be removed: " + code.message() + "."};
+}
+
+}  // namespace
+
+bool PosixFileManager::fileExists(const std::string& path) const {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool PosixFileManager::directoryExists(const std::string& path) const {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::vector<std::string>> PosixFileManager::contentsOfDirectory(
+    const std::string& path) const {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  if (errno != 0) return std::nullopt;
+  return names;
+}
+
+std::optional<RemovalError> PosixFileManager::removeItem(const std::string& path) {
+  // libstdc++ descends with openat(O_NOFOLLOW | O_DIRECTORY) and removes with unlinkat, so a
+  // folder swapped for a link during the walk is unlinked, never entered.
+  std::error_code code;
+  std::filesystem::remove_all(path, code);
+  if (!code) return std::nullopt;
+  return removalError(path, code);
+}
+
+std::optional<RemovalError> PosixFileManager::removeEmptyDirectory(const std::string& path) {
+  if (::rmdir(path.c_str()) == 0) return std::nullopt;
+  return removalError(path, std::error_code(errno, std::generic_category()));
+}
+
+FileManager& defaultFileManager() {
+  static PosixFileManager shared;
+  return shared;
+}
+
+}  // namespace glintwave

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/file_manager.h"
+
+namespace glintwave {
+
+// The file manager of the real file system, built on POSIX calls and std::filesystem. It holds
+// no state, so one instance serves the whole process.
+class PosixFileManager final : public FileManager {
+ public:
+  bool fileExists(const std::string& path) const override;
+  bool directoryExists(const std::string& path) const override;
+  std::optional<std::vector<std::string>> contentsOfDirectory(
+      const std::string& path) const override;
+  std::optional<RemovalError> removeItem(const std::string& path) override;
+  std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override;
+};
+
+}  // namespace glintwave

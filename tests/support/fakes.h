@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/posix_file_manager.h"
+#include "platform/scripting_bridge.h"
+
+namespace glintwave::testing {
+
+// The real file system, with a record of every question and removal, and removals that fail on
+// chosen paths (what cannot be made to fail for real when the tests run as root).
+class RecordingFileManager final : public FileManager {
+ public:
+  bool fileExists(const std::string& path) const override {
+    existenceQueries.push_back(path);
+    return real_.fileExists(path);
+  }
+  bool directoryExists(const std::string& path) const override {
+    return real_.directoryExists(path);
+  }
+  std::optional<std::vector<std::string>> contentsOfDirectory(
+      const std::string& path) const override {
+    return real_.contentsOfDirectory(path);
+  }
+  std::optional<RemovalError> removeItem(const std::string& path) override {
+    removals.push_back(path);
+    if (failingRemovals.contains(path)) {
+      return RemovalError{std::make_error_code(std::errc::permission_denied),
+                          "injected failure for " + path};
+    }
+    return real_.removeItem(path);
+  }
+  std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override {
+    removals.push_back(path);
+    return real_.removeEmptyDirectory(path);
+  }
+
+  mutable std::vector<std::string> existenceQueries;
+  std::vector<std::string> removals;
+  std::set<std::string> failingRemovals;
+
+ private:
+  PosixFileManager real_;
+};
+
+// A scripting bridge that records every source and answers with a chosen execution report,
+// optionally running the script's effect through a callback first.
+class FakeBridge final : public ScriptingBridge {
+ public:
+  ScriptExecution execute(const std::string& source) override {
+    sources.push_back(source);
+    if (effect) effect();
+    return answer;
+  }
+
+  std::vector<std::string> sources;
+  ScriptExecution answer{.compiled = true, .error = std::nullopt};
+  std::function<void()> effect;
+};
+
+}  // namespace glintwave::testing

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs a command inside a throwaway root: the host's top-level folders are bound one by one
+# (read-only), while /Library, /home, /root and /tmp are fresh empty folders that vanish with the
+# sandbox. HOME is /home/tester. The source and build folders given stay reachable.
+# Usage: run-sandboxed.sh SOURCE_DIR BINARY_DIR COMMAND [ARG...]
+set -euo pipefail
+source_dir=$1 binary_dir=$2
+shift 2
+
+args=(--die-with-parent --unshare-pid --proc /proc --dev /dev)
+for entry in /*; do
+  name=${entry#/}
+  case $name in
+    proc | dev | tmp | home | root | Library | lost+found) continue ;;
+  esac
+  if [ -L "$entry" ]; then
+    args+=(--symlink "$(readlink "$entry")" "$entry")
+  elif [ -d "$entry" ]; then
+    args+=(--ro-bind "$entry" "$entry")
+  fi
+done
+args+=(--tmpfs /tmp --tmpfs /home --tmpfs /root --tmpfs /Library --dir /home/tester)
+args+=(--bind "$source_dir" "$source_dir" --bind "$binary_dir" "$binary_dir")
+args+=(--setenv HOME /home/tester --setenv GLINTWAVE_SANDBOX 1 --chdir "$binary_dir")
+exec bwrap "${args[@]}" "$@"
