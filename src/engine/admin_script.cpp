@@ -32,11 +32,13 @@ std::string shellQuote(std::string_view text) {
 std::string adminScript(const std::vector<std::shared_ptr<RemovalItem>>& privilegedTargets) {
   std::string script;
   const auto appendLine = [&script](const std::string& line) {
-    if (!script.empty()) script += '\n';
+    if (!script.empty())
+      script += '\n';
     script += line;
   };
   for (const auto& item : privilegedTargets) {
-    for (const auto& path : item->paths()) appendLine("/bin/rm -rf " + shellQuote(path));
+    for (const auto& path : item->paths())
+      appendLine("/bin/rm -rf " + shellQuote(path));
     for (const auto& folder : item->pruneParents()) {
       appendLine("d=" + shellQuote(folder) + std::string(kPruneTail));
     }
@@ -55,11 +57,14 @@ std::string privilegedSource(std::string_view script) {
 UninstallModel::AdminResult adminResultFrom(const ScriptExecution& execution) {
   using AdminResult = UninstallModel::AdminResult;
   // A source that cannot be made into a script ran nothing; the presence test judges the result.
-  if (!execution.compiled || !execution.error) return AdminResult::success();
+  if (!execution.compiled || !execution.error)
+    return AdminResult::success();
 
   const long long number = execution.error->number.value_or(0);
-  if (number == kUserCancelledErrorNumber) return AdminResult::cancelled();
-  if (execution.error->message) return AdminResult::failed(*execution.error->message);
+  if (number == kUserCancelledErrorNumber)
+    return AdminResult::cancelled();
+  if (execution.error->message)
+    return AdminResult::failed(*execution.error->message);
   return AdminResult::failed("Removal failed (code " + std::to_string(number) + ")");
 }
 

@@ -17,15 +17,19 @@ void UninstallModel::runUninstall() {
   std::vector<std::shared_ptr<RemovalItem>> privilegedTargets;
   std::vector<std::shared_ptr<RemovalItem>> userTargets;
   for (const auto& item : items_) {
-    if (!item->selected() || !item->found()) continue;
+    if (!item->selected() || !item->found())
+      continue;
     (item->requiresAdmin() ? privilegedTargets : userTargets).push_back(item);
   }
 
-  for (const auto& item : userTargets) removeUserLevel(*item);
-  if (!privilegedTargets.empty()) removePrivileged(privilegedTargets);
+  for (const auto& item : userTargets)
+    removeUserLevel(*item);
+  if (!privilegedTargets.empty())
+    removePrivileged(privilegedTargets);
 
   for (const auto& item : items_) {
-    if (item->status() == ItemStatus::pending()) item->setStatus(ItemStatus::skipped());
+    if (item->status() == ItemStatus::pending())
+      item->setStatus(ItemStatus::skipped());
   }
 
   setDidRun(true);
@@ -34,20 +38,21 @@ void UninstallModel::runUninstall() {
 
 void UninstallModel::removeUserLevel(RemovalItem& item) {
   for (const auto& path : item.paths()) {
-    if (!files_.fileExists(path)) continue;
+    if (!files_.fileExists(path))
+      continue;
     if (const auto failure = files_.removeItem(path)) {
       // The item is abandoned: later paths, pruning and verification are left out.
       item.setStatus(ItemStatus::error(failure->description));
       return;
     }
   }
-  for (const auto& folder : item.pruneParents()) pruneIfEmpty(folder);
+  for (const auto& folder : item.pruneParents())
+    pruneIfEmpty(folder);
   item.setStatus(stillPresent(item) ? ItemStatus::error("Could not be fully removed")
                                     : ItemStatus::removed());
 }
 
-void UninstallModel::removePrivileged(
-    const std::vector<std::shared_ptr<RemovalItem>>& targets) {
+void UninstallModel::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets) {
   const AdminResult result = runAdminScript(adminScript(targets), bridge_);
   for (const auto& item : targets) {
     switch (result.kind()) {
@@ -72,10 +77,13 @@ bool UninstallModel::stillPresent(const RemovalItem& item) const {
 }
 
 void UninstallModel::pruneIfEmpty(const std::string& folder) {
-  if (!files_.directoryExists(folder)) return;
+  if (!files_.directoryExists(folder))
+    return;
   const auto names = files_.contentsOfDirectory(folder);
-  if (!names) return;
-  if (std::ranges::any_of(*names, [](const auto& name) { return name != kDsStore; })) return;
+  if (!names)
+    return;
+  if (std::ranges::any_of(*names, [](const auto& name) { return name != kDsStore; }))
+    return;
   // Both removals may fail (no ".DS_Store", a folder that refills); pruning is best effort. The
   // folder goes only while it is empty, so nothing that lands in it after the listing is lost.
   files_.removeItem(folder + "/" + std::string(kDsStore));

@@ -21,7 +21,8 @@ RemovalItem::Definition userComponent(const std::string& home, std::string title
                                       const std::vector<std::string>& pruneSuffixes,
                                       bool defaultSelected) {
   std::vector<std::string> pruneParents;
-  for (const auto& pruneSuffix : pruneSuffixes) pruneParents.push_back(home + pruneSuffix);
+  for (const auto& pruneSuffix : pruneSuffixes)
+    pruneParents.push_back(home + pruneSuffix);
   return {.title = std::move(title),
           .detail = "~" + suffix,
           .paths = {home + suffix},
@@ -40,7 +41,8 @@ std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
       systemComponent("Audio Unit (AU)", "/Library/Audio/Plug-Ins/Components/Glintwave.component"),
       systemComponent("AAX plug-in",
                       "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin"),
-      systemComponent("Factory presets", "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
+      systemComponent("Factory presets",
+                      "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
                       {"/Library/Application Support/[Korvane] Ulmstead"}),
       userComponent(home, "Settings & license",
                     "/Library/Application Support/Korvane Ulmstead/Glintwave",

@@ -16,7 +16,8 @@ void ChangeChannel::announce() const {
   // ones that went away meanwhile.
   const auto snapshot = observers_;
   for (const auto& weak : snapshot) {
-    if (const auto observer = weak.lock()) (*observer)();
+    if (const auto observer = weak.lock())
+      (*observer)();
   }
 }
 

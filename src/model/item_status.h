@@ -15,7 +15,9 @@ class ItemStatus {
   static ItemStatus pending() { return ItemStatus(Kind::pending, {}); }
   static ItemStatus removed() { return ItemStatus(Kind::removed, {}); }
   static ItemStatus skipped() { return ItemStatus(Kind::skipped, {}); }
-  static ItemStatus error(std::string message) { return ItemStatus(Kind::error, std::move(message)); }
+  static ItemStatus error(std::string message) {
+    return ItemStatus(Kind::error, std::move(message));
+  }
 
   Kind kind() const { return kind_; }
   bool isError() const { return kind_ == Kind::error; }

@@ -13,7 +13,8 @@ RemovalItem::RemovalItem(Definition definition, const FileManager& files)
       requiresAdmin_(definition.requiresAdmin),
       selected_(false),
       status_(ItemStatus::pending()),
-      found_(std::ranges::any_of(paths_, [&](const auto& path) { return files.fileExists(path); })) {
+      found_(
+          std::ranges::any_of(paths_, [&](const auto& path) { return files.fileExists(path); })) {
   // An absent component is never ticked at start, whatever the default says.
   selected_ = found_ && definition.defaultSelected;
 }

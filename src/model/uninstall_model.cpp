@@ -18,11 +18,14 @@ std::string homeValue;
 UninstallModel::UninstallModel()
     : UninstallModel(home(), defaultFileManager(), defaultScriptingBridge()) {}
 
-UninstallModel::UninstallModel(const std::string& home, FileManager& files,
+UninstallModel::UninstallModel(const std::string& home, FileManager& files, ScriptingBridge& bridge)
+    : UninstallModel(buildCatalog(home, files), files, bridge) {}
+
+UninstallModel::UninstallModel(std::vector<std::shared_ptr<RemovalItem>> items, FileManager& files,
                                ScriptingBridge& bridge)
     : files_(files), bridge_(bridge) {
   setDidRun(false);
-  setItems(buildCatalog(home, files_));
+  setItems(std::move(items));
 }
 
 const std::string& UninstallModel::home() {
@@ -45,8 +48,10 @@ bool UninstallModel::hadFailures() const {
 bool UninstallModel::allFoundSelected() const {
   bool anyFound = false;
   for (const auto& item : items_) {
-    if (!item->found()) continue;
-    if (!item->selected()) return false;
+    if (!item->found())
+      continue;
+    if (!item->selected())
+      return false;
     anyFound = true;
   }
   return anyFound;
@@ -55,7 +60,8 @@ bool UninstallModel::allFoundSelected() const {
 void UninstallModel::toggleSelectAll() {
   const bool target = !allFoundSelected();
   for (const auto& item : items_) {
-    if (item->found()) item->setSelected(target);
+    if (item->found())
+      item->setSelected(target);
   }
   changes_.announce();
 }

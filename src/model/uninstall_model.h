@@ -44,6 +44,9 @@ class UninstallModel {
   UninstallModel();
   // The same model over other services, for a home folder of the caller's choice.
   UninstallModel(const std::string& home, FileManager& files, ScriptingBridge& bridge);
+  // A model over items of the caller's choice instead of the catalog.
+  UninstallModel(std::vector<std::shared_ptr<RemovalItem>> items, FileManager& files,
+                 ScriptingBridge& bridge);
 
   UninstallModel(const UninstallModel&) = delete;
   UninstallModel& operator=(const UninstallModel&) = delete;

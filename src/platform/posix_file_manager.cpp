@@ -36,14 +36,17 @@ bool PosixFileManager::directoryExists(const std::string& path) const {
 std::optional<std::vector<std::string>> PosixFileManager::contentsOfDirectory(
     const std::string& path) const {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
-  if (!dir) return std::nullopt;
+  if (!dir)
+    return std::nullopt;
   std::vector<std::string> names;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..")
+      names.emplace_back(name);
   }
-  if (errno != 0) return std::nullopt;
+  if (errno != 0)
+    return std::nullopt;
   return names;
 }
 
@@ -52,12 +55,14 @@ std::optional<RemovalError> PosixFileManager::removeItem(const std::string& path
   // folder swapped for a link during the walk is unlinked, never entered.
   std::error_code code;
   std::filesystem::remove_all(path, code);
-  if (!code) return std::nullopt;
+  if (!code)
+    return std::nullopt;
   return removalError(path, code);
 }
 
 std::optional<RemovalError> PosixFileManager::removeEmptyDirectory(const std::string& path) {
-  if (::rmdir(path.c_str()) == 0) return std::nullopt;
+  if (::rmdir(path.c_str()) == 0)
+    return std::nullopt;
   return removalError(path, std::error_code(errno, std::generic_category()));
 }
 

@@ -26,15 +26,18 @@ constexpr int kCannotStart = 127;
 
 std::string trimmed(std::string text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
-  while (!text.empty() && isSpace(text.back())) text.pop_back();
+  while (!text.empty() && isSpace(text.back()))
+    text.pop_back();
   std::size_t start = 0;
-  while (start < text.size() && isSpace(text[start])) ++start;
+  while (start < text.size() && isSpace(text[start]))
+    ++start;
   return text.substr(start);
 }
 
 std::optional<std::string> messageOrNothing(std::string text) {
   text = trimmed(std::move(text));
-  if (text.empty()) return std::nullopt;
+  if (text.empty())
+    return std::nullopt;
   return text;
 }
 
@@ -56,7 +59,8 @@ std::vector<std::string> scriptEnvironment() {
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
-  for (auto& text : strings) pointers.push_back(text.data());
+  for (auto& text : strings)
+    pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
 }
@@ -65,8 +69,10 @@ struct Pipe {
   int read = -1;
   int write = -1;
   ~Pipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
+    if (read >= 0)
+      ::close(read);
+    if (write >= 0)
+      ::close(write);
   }
 };
 
@@ -83,14 +89,17 @@ std::optional<std::string> parsePrivilegedSource(std::string_view source) {
   script.reserve(literal.size());
   for (std::size_t i = 0; i < literal.size(); ++i) {
     const char c = literal[i];
-    if (c == '"') return std::nullopt;
+    if (c == '"')
+      return std::nullopt;
     if (c != '\\') {
       script += c;
       continue;
     }
-    if (i + 1 == literal.size()) return std::nullopt;
+    if (i + 1 == literal.size())
+      return std::nullopt;
     const char escaped = literal[++i];
-    if (escaped != '\\' && escaped != '"') return std::nullopt;
+    if (escaped != '\\' && escaped != '"')
+      return std::nullopt;
     script += escaped;
   }
   return script;
@@ -98,11 +107,13 @@ std::optional<std::string> parsePrivilegedSource(std::string_view source) {
 
 ScriptExecution ShellScriptBridge::execute(const std::string& source) {
   auto script = parsePrivilegedSource(source);
-  if (!script) return {.compiled = false, .error = std::nullopt};
+  if (!script)
+    return {.compiled = false, .error = std::nullopt};
 
   const bool elevated = ::geteuid() == 0;
   std::vector<std::string> arguments = {kShell, "-c", std::move(*script)};
-  if (!elevated) arguments.insert(arguments.begin(), kPkexec);
+  if (!elevated)
+    arguments.insert(arguments.begin(), kPkexec);
   std::vector<std::string> environment = scriptEnvironment();
 
   Pipe errors;
@@ -149,7 +160,8 @@ ScriptExecution ShellScriptBridge::execute(const std::string& source) {
 
   if (WIFEXITED(status)) {
     const int code = WEXITSTATUS(status);
-    if (code == 0) return {.compiled = true, .error = std::nullopt};
+    if (code == 0)
+      return {.compiled = true, .error = std::nullopt};
     if (!elevated && code == kPkexecDismissed) {
       return {.compiled = true, .error = ScriptErrorReport{kUserCancelledErrorNumber, {}}};
     }

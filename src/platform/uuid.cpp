@@ -29,7 +29,8 @@ std::string Uuid::toString() const {
   std::string text;
   text.reserve(36);
   for (std::size_t i = 0; i < bytes_.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    if (i == 4 || i == 6 || i == 8 || i == 10)
+      text += '-';
     text += kDigits[bytes_[i] >> 4];
     text += kDigits[bytes_[i] & 0x0F];
   }

@@ -26,25 +26,48 @@ struct Expected {
 // The catalog as users and the file system see it, written out in full for a home of `home`.
 std::vector<Expected> expectedCatalog(const std::string& home) {
   return {
-      {"VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3",
-       "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3", {}, true, true},
-      {"Audio Unit (AU)", "/Library/Audio/Plug-Ins/Components/Glintwave.component",
-       "/Library/Audio/Plug-Ins/Components/Glintwave.component", {}, true, true},
-      {"AAX plug-in", "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin",
-       "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin", {}, true, true},
-      {"Factory presets", "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
+      {"VST3 plug-in",
+       "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3",
+       "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3",
+       {},
+       true,
+       true},
+      {"Audio Unit (AU)",
+       "/Library/Audio/Plug-Ins/Components/Glintwave.component",
+       "/Library/Audio/Plug-Ins/Components/Glintwave.component",
+       {},
+       true,
+       true},
+      {"AAX plug-in",
+       "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin",
+       "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin",
+       {},
+       true,
+       true},
+      {"Factory presets",
        "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
-       {"/Library/Application Support/[Korvane] Ulmstead"}, true, true},
-      {"Settings & license", "~/Library/Application Support/Korvane Ulmstead/Glintwave",
+       "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
+       {"/Library/Application Support/[Korvane] Ulmstead"},
+       true,
+       true},
+      {"Settings & license",
+       "~/Library/Application Support/Korvane Ulmstead/Glintwave",
        home + "/Library/Application Support/Korvane Ulmstead/Glintwave",
-       {home + "/Library/Application Support/Korvane Ulmstead"}, false, true},
-      {"User presets", "~/Documents/[Korvane] Ulmstead/Presets/Glintwave",
+       {home + "/Library/Application Support/Korvane Ulmstead"},
+       false,
+       true},
+      {"User presets",
+       "~/Documents/[Korvane] Ulmstead/Presets/Glintwave",
        home + "/Documents/[Korvane] Ulmstead/Presets/Glintwave",
        {home + "/Documents/[Korvane] Ulmstead/Presets", home + "/Documents/[Korvane] Ulmstead"},
-       false, false},
-      {"Audio Unit presets", "~/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
+       false,
+       false},
+      {"Audio Unit presets",
+       "~/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
        home + "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
-       {home + "/Library/Audio/Presets/[Korvane] Ulmstead"}, false, false},
+       {home + "/Library/Audio/Presets/[Korvane] Ulmstead"},
+       false,
+       false},
   };
 }
 
@@ -52,7 +75,7 @@ class CatalogTest : public testing::SandboxedTest {};
 
 TEST_F(CatalogTest, TextsAndPathsMatchTheProductsLayoutExactly) {
   for (const std::string& home : {sandboxHome(), std::string("/home/Jane Q Public"),
-                                 std::string("/Users/a'b \"c\" [d]/"), std::string("/home/ğüé")}) {
+                                  std::string("/Users/a'b \"c\" [d]/"), std::string("/home/ğüé")}) {
     const auto items = buildCatalog(home, defaultFileManager());
     const auto expected = expectedCatalog(home);
     ASSERT_EQ(items.size(), expected.size());
@@ -78,7 +101,8 @@ TEST_F(CatalogTest, NothingInstalledGivesSevenAbsentUnselectedPendingItems) {
 }
 
 TEST_F(CatalogTest, EverythingInstalledTicksAllButTheUsersOwnPresets) {
-  for (const auto& entry : expectedCatalog(sandboxHome())) makeDirs(entry.path);
+  for (const auto& entry : expectedCatalog(sandboxHome()))
+    makeDirs(entry.path);
   const auto items = buildCatalog(sandboxHome(), defaultFileManager());
   const auto expected = expectedCatalog(sandboxHome());
   for (std::size_t i = 0; i < items.size(); ++i) {

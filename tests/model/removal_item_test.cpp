@@ -93,9 +93,8 @@ TEST_F(RemovalItemTest, OnlyFoundItemsStartSelectedAndOnlyWhenSelectedByDefault)
       {false, false, false, false},
   };
   for (const auto& c : cases) {
-    const RemovalItem item(definitionFor({c.present ? dir / "present" : dir / "absent"},
-                                         c.defaultSelected),
-                           files);
+    const RemovalItem item(
+        definitionFor({c.present ? dir / "present" : dir / "absent"}, c.defaultSelected), files);
     EXPECT_EQ(item.found(), c.found) << c.present << c.defaultSelected;
     EXPECT_EQ(item.selected(), c.selected) << c.present << c.defaultSelected;
   }
@@ -129,7 +128,8 @@ TEST_F(RemovalItemTest, ObserversHearOfEveryAssignmentBeforeTheValueChanges) {
   writeFile(dir / "present");
   RemovalItem item(definitionFor({dir / "present"}), files);
   std::vector<std::pair<bool, ItemStatus>> seen;
-  auto subscription = item.changes().subscribe([&] { seen.emplace_back(item.selected(), item.status()); });
+  auto subscription =
+      item.changes().subscribe([&] { seen.emplace_back(item.selected(), item.status()); });
 
   item.setSelected(true);  // the value already held still announces
   item.setSelected(false);

@@ -28,7 +28,8 @@ class UninstallModelTest : public testing::SandboxedTest {
 
   static std::vector<bool> selection(const UninstallModel& model) {
     std::vector<bool> selected;
-    for (const auto& item : model.items()) selected.push_back(item->selected());
+    for (const auto& item : model.items())
+      selected.push_back(item->selected());
     return selected;
   }
 
@@ -141,9 +142,12 @@ TEST_F(UninstallModelTest, AnItemsChangeNeverReachesTheModelsObservers) {
 TEST_F(UninstallModelTest, HomeIsReadOnceEvenWhenFirstUsedFromManyThreads) {
   std::vector<const std::string*> seen(8);
   std::vector<std::thread> threads;
-  for (auto& slot : seen) threads.emplace_back([&slot] { slot = &UninstallModel::home(); });
-  for (auto& thread : threads) thread.join();
-  for (const auto* home : seen) EXPECT_EQ(home, seen.front());
+  for (auto& slot : seen)
+    threads.emplace_back([&slot] { slot = &UninstallModel::home(); });
+  for (auto& thread : threads)
+    thread.join();
+  for (const auto* home : seen)
+    EXPECT_EQ(home, seen.front());
   EXPECT_EQ(*seen.front(), sandboxHome());
 
   ::setenv("HOME", "/elsewhere", 1);

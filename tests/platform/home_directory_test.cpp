@@ -15,7 +15,8 @@ namespace {
 class ScopedHome {
  public:
   explicit ScopedHome(const std::optional<std::string>& value) {
-    if (const char* old = std::getenv("HOME")) saved_ = old;
+    if (const char* old = std::getenv("HOME"))
+      saved_ = old;
     value ? ::setenv("HOME", value->c_str(), 1) : ::unsetenv("HOME");
   }
   ~ScopedHome() { saved_ ? ::setenv("HOME", saved_->c_str(), 1) : ::unsetenv("HOME"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,7 +13,8 @@
 namespace glintwave::testing {
 
 // The real file system, with a record of every question and removal, and removals that fail on
-// chosen paths (what cannot be made to fail for real when the tests run as root).
+// chosen paths (what cannot be made to fail for real when the tests run as root) or whose entry
+// comes back at once.
 class RecordingFileManager final : public FileManager {
  public:
   bool fileExists(const std::string& path) const override {
@@ -32,7 +34,10 @@ class RecordingFileManager final : public FileManager {
       return RemovalError{std::make_error_code(std::errc::permission_denied),
                           "injected failure for " + path};
     }
-    return real_.removeItem(path);
+    auto result = real_.removeItem(path);
+    // Another process recreating the entry right after it was removed.
+    if (resurrectedRemovals.contains(path)) std::fclose(std::fopen(path.c_str(), "w"));
+    return result;
   }
   std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override {
     removals.push_back(path);
@@ -42,6 +47,7 @@ class RecordingFileManager final : public FileManager {
   mutable std::vector<std::string> existenceQueries;
   std::vector<std::string> removals;
   std::set<std::string> failingRemovals;
+  std::set<std::string> resurrectedRemovals;
 
  private:
   PosixFileManager real_;
@@ -53,7 +59,8 @@ class FakeBridge final : public ScriptingBridge {
  public:
   ScriptExecution execute(const std::string& source) override {
     sources.push_back(source);
-    if (effect) effect();
+    if (effect)
+      effect();
     return answer;
   }
 

@@ -19,7 +19,8 @@ bool insideSandbox() {
 }
 
 void emptySandbox() {
-  if (!insideSandbox()) return;
+  if (!insideSandbox())
+    return;
   for (const std::string& folder : {std::string("/Library"), sandboxHome()}) {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(folder, ignored)) {
@@ -28,11 +29,14 @@ void emptySandbox() {
   }
 }
 
-std::string sandboxHome() { return "/home/tester"; }
+std::string sandboxHome() {
+  return "/home/tester";
+}
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "glintwave-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
 
@@ -51,7 +55,9 @@ void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-void makeDirs(const std::string& path) { fs::create_directories(path); }
+void makeDirs(const std::string& path) {
+  fs::create_directories(path);
+}
 
 bool entryExists(const std::string& path) {
   std::error_code ignored;

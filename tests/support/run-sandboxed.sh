@@ -2,8 +2,14 @@
 # Runs a command inside a throwaway root: the host's top-level folders are bound one by one
 # (read-only), while /Library, /home, /root and /tmp are fresh empty folders that vanish with the
 # sandbox. HOME is /home/tester. The source and build folders given stay reachable.
-# Usage: run-sandboxed.sh SOURCE_DIR BINARY_DIR COMMAND [ARG...]
+# Usage: run-sandboxed.sh [--bind-over HOST_FILE SANDBOX_PATH]... SOURCE_DIR BINARY_DIR COMMAND [ARG...]
+# --bind-over puts a host file in place of one of the system's (say, a stand-in for a program).
 set -euo pipefail
+overlays=()
+while [ "${1-}" = --bind-over ]; do
+  overlays+=(--ro-bind "$2" "$3")
+  shift 3
+done
 source_dir=$1 binary_dir=$2
 shift 2
 
@@ -21,5 +27,6 @@ for entry in /*; do
 done
 args+=(--tmpfs /tmp --tmpfs /home --tmpfs /root --tmpfs /Library --dir /home/tester)
 args+=(--bind "$source_dir" "$source_dir" --bind "$binary_dir" "$binary_dir")
+args+=("${overlays[@]}")
 args+=(--setenv HOME /home/tester --setenv GLINTWAVE_SANDBOX 1 --chdir "$binary_dir")
 exec bwrap "${args[@]}" "$@"

@@ -25,7 +25,8 @@ class SandboxedTest : public ::testing::Test {
   }
   // Empties the sandbox's /Library and home folder for the next test in the same process.
   void TearDown() override {
-    if (insideSandbox()) emptySandbox();
+    if (insideSandbox())
+      emptySandbox();
   }
 };
 

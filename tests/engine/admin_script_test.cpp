@@ -1,0 +1,193 @@
+#include "engine/admin_script.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/catalog.h"
+#include "platform/shell_script_bridge.h"
+#include "support/fakes.h"
+#include "support/sandbox.h"
+
+namespace glintwave {
+namespace {
+
+using AdminResult = UninstallModel::AdminResult;
+
+const std::string kPruneTail =
+    "'; [ -d \"$d\" ] && [ -z \"$(ls -A \"$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && "
+    "{ /bin/rm -f \"$d/.DS_Store\"; /bin/rmdir \"$d\" 2>/dev/null; } ; true";
+
+class AdminScriptTest : public testing::SandboxedTest {
+ protected:
+  std::vector<std::shared_ptr<RemovalItem>> catalogRows(std::initializer_list<int> rows) {
+    const auto items = buildCatalog("/home/tester", defaultFileManager());
+    std::vector<std::shared_ptr<RemovalItem>> picked;
+    for (const int row : rows)
+      picked.push_back(items.at(static_cast<std::size_t>(row)));
+    return picked;
+  }
+};
+
+TEST_F(AdminScriptTest, PruneTailIsTheFixedShellFragment) {
+  EXPECT_EQ(kPruneTail.size(), 144u);
+  EXPECT_EQ(std::count(kPruneTail.begin(), kPruneTail.end(), '"'), 10);
+  EXPECT_EQ(kPruneTail.find('\\'), std::string::npos);
+}
+
+TEST_F(AdminScriptTest, AllFourSystemComponentsGiveTheFiveLineScriptAndSource) {
+  const std::string script = adminScript(catalogRows({0, 1, 2, 3}));
+  const std::string expected =
+      "/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
+      "/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'\n"
+      "/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'\n"
+      "/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
+      "d='/Library/Application Support/[Korvane] Ulmstead" +
+      kPruneTail;
+  EXPECT_EQ(script, expected);
+
+  const std::string source = privilegedSource(script);
+  const std::string expectedSource =
+      "do shell script \"/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
+      "/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'\n"
+      "/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'\n"
+      "/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
+      "d='/Library/Application Support/[Korvane] Ulmstead'; [ -d \\\"$d\\\" ] && "
+      "[ -z \\\"$(ls -A \\\"$d\\\" 2>/dev/null | grep -Fvx .DS_Store)\\\" ] && "
+      "{ /bin/rm -f \\\"$d/.DS_Store\\\"; /bin/rmdir \\\"$d\\\" 2>/dev/null; } ; true"
+      "\" with administrator privileges";
+  EXPECT_EQ(source, expectedSource);
+}
+
+TEST_F(AdminScriptTest, EachItemsRemovalLinesComeBeforeItsPruneLines) {
+  EXPECT_EQ(adminScript(catalogRows({3})),
+            "/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
+            "d='/Library/Application Support/[Korvane] Ulmstead" +
+                kPruneTail);
+  EXPECT_EQ(adminScript(catalogRows({0, 2})),
+            "/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
+            "/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'");
+
+  const auto item =
+      std::make_shared<RemovalItem>(RemovalItem::Definition{.title = "Two paths",
+                                                            .detail = "",
+                                                            .paths = {"/a", "/b"},
+                                                            .pruneParents = {"/p1", "/p2"},
+                                                            .requiresAdmin = true,
+                                                            .defaultSelected = true});
+  EXPECT_EQ(adminScript({item, item}), "/bin/rm -rf '/a'\n/bin/rm -rf '/b'\nd='/p1" + kPruneTail +
+                                           "\nd='/p2" + kPruneTail +
+                                           "\n/bin/rm -rf '/a'\n/bin/rm -rf '/b'\nd='/p1" +
+                                           kPruneTail + "\nd='/p2" + kPruneTail);
+  EXPECT_EQ(adminScript({}), "");
+}
+
+TEST_F(AdminScriptTest, ASingleQuoteInAPathStaysInsideOneShellWord) {
+  EXPECT_EQ(shellQuote("/Library/It's here"), "'/Library/It'\\''s here'");
+  EXPECT_EQ(shellQuote("$(touch /x) `id` \"q\" \\"), "'$(touch /x) `id` \"q\" \\'");
+}
+
+TEST_F(AdminScriptTest, EscapingDoublesBackslashesBeforeEscapingQuotes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\\\"", "\\\\\\\""},  // a backslash and a quote become three backslashes and a quote
+      {"plain text", "plain text"},
+      {"a\\b", "a\\\\b"},
+      {"say \"hi\"", "say \\\"hi\\\""},
+      {"line one\nline two", "line one\nline two"},
+      {"", ""},
+  };
+  for (const auto& [text, escaped] : cases)
+    EXPECT_EQ(escapeForStringLiteral(text), escaped) << text;
+}
+
+TEST_F(AdminScriptTest, TheBridgeParsesBackExactlyTheWrappedScript) {
+  std::vector<std::string> texts = {
+      "",
+      "\\",
+      "\"",
+      "\\\"",
+      "\\\\\"\"",
+      "ends with backslash \\",
+      "line\nfeeds\r\nand\ttabs",
+      std::string("nul\0byte", 8),
+      "\xff\xfe invalid utf-8",
+      adminScript(catalogRows({0, 1, 2, 3})),
+  };
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> length(0, 64);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const std::string alphabet = "\\\"'\n $";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int i = 0; i < 2000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+      text += (i % 2 == 0) ? static_cast<char>(byte(random)) : alphabet[pick(random)];
+    }
+    texts.push_back(text);
+  }
+  for (const auto& text : texts) {
+    const auto parsed = parsePrivilegedSource(privilegedSource(text));
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_EQ(*parsed, text);
+  }
+}
+
+TEST_F(AdminScriptTest, TheBridgeRejectsEveryOtherSourceForm) {
+  const std::string cases[] = {
+      "",
+      "do shell script \"ls\"",
+      "do shell script \"ls\" with administrator privileges and more",
+      "do shell script 'ls' with administrator privileges",
+      "tell application \"Finder\" to do shell script \"ls\" with administrator privileges",
+      "do shell script \"a\"b\" with administrator privileges",
+      "do shell script \"a\\nb\" with administrator privileges",
+      "do shell script \"trailing\\\" with administrator privileges",
+  };
+  for (const auto& source : cases) {
+    EXPECT_EQ(parsePrivilegedSource(source), std::nullopt) << source;
+  }
+}
+
+TEST_F(AdminScriptTest, BridgeReportsMapToOutcomes) {
+  struct Case {
+    const char* name;
+    ScriptExecution execution;
+    AdminResult expected;
+  };
+  const Case cases[] = {
+      {"no report", {true, std::nullopt}, AdminResult::success()},
+      {"no script object", {false, std::nullopt}, AdminResult::success()},
+      {"-128 with a message",
+       {true, ScriptErrorReport{-128, "User canceled."}},
+       AdminResult::cancelled()},
+      {"1 without message",
+       {true, ScriptErrorReport{1, std::nullopt}},
+       AdminResult::failed("Removal failed (code 1)")},
+      {"neither key",
+       {true, ScriptErrorReport{std::nullopt, std::nullopt}},
+       AdminResult::failed("Removal failed (code 0)")},
+      {"message without number",
+       {true, ScriptErrorReport{std::nullopt, "rm: busy"}},
+       AdminResult::failed("rm: busy")},
+      {"negative number",
+       {true, ScriptErrorReport{-2700, std::nullopt}},
+       AdminResult::failed("Removal failed (code -2700)")},
+      {"empty message is a message", {true, ScriptErrorReport{5, ""}}, AdminResult::failed("")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(adminResultFrom(c.execution), c.expected) << c.name;
+}
+
+TEST_F(AdminScriptTest, RunAdminScriptHandsTheWrappedSourceToTheBridge) {
+  testing::FakeBridge bridge;
+  bridge.answer = {true, ScriptErrorReport{-128, std::nullopt}};
+  EXPECT_EQ(runAdminScript("echo \"hi\"", bridge), AdminResult::cancelled());
+  EXPECT_EQ(bridge.sources,
+            std::vector<std::string>{
+                "do shell script \"echo \\\"hi\\\"\" with administrator privileges"});
+}
+
+}  // namespace
+}  // namespace glintwave
