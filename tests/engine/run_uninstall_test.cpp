@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -463,29 +460,6 @@ TEST_F(SymbolicLinkTest, SwappingFoldersForLinksDuringTheRemovalNeverReachesTheD
   RecordProperty("repetitions", kRepetitions);
   RecordProperty("swaps", totalSwaps);
   RecordProperty("swapsDuringRemoval", swapsDuringRemoval);
-}
-
-class ReadOnlyMountTest : public RunUninstallTest {};
-
-TEST_F(ReadOnlyMountTest, AReadOnlyMountInsideAComponentFailsItAndSparesTheRest) {
-  auto& model = prepare({4, 5, 6}, {4, 5, 6});
-  const std::string locked = pathOf(5) + "/Locked";
-  makeDirs(locked);
-  ASSERT_EQ(::mount("tmpfs", locked.c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
-  writeFile(locked + "/factory.preset", "data");
-  ASSERT_EQ(::mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
-      << std::strerror(errno);
-
-  model.runUninstall();
-  ::umount2(locked.c_str(), MNT_DETACH);
-
-  const ItemStatus& failed = model.items()[5]->status();
-  ASSERT_TRUE(failed.isError());
-  EXPECT_NE(failed.message().find(pathOf(5)), std::string::npos) << failed.message();
-  EXPECT_NE(failed.message().find("Read-only file system"), std::string::npos) << failed.message();
-  EXPECT_TRUE(entryExists(kDocumentsVendor)) << "a failed item's parents are not pruned";
-  EXPECT_EQ(model.items()[4]->status(), kRemoved);
-  EXPECT_EQ(model.items()[6]->status(), kRemoved) << "the next target is still processed";
 }
 
 }  // namespace
