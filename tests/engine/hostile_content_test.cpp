@@ -6,12 +6,18 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +28,7 @@
 
 #include "model/uninstall_model.h"
 #include "platform/posix_file_manager.h"
+#include "platform/shell_script_bridge.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
@@ -186,6 +193,25 @@ void plantAwkwardNames(const std::string& component) {
   }
 }
 
+// Entries that are neither files nor folders; opening a FIFO would wait for a writer forever.
+void plantSpecialFiles(const std::string& component) {
+  const std::string folder = component + "/Contents/Special";
+  makeDirs(folder);
+  ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0644), 0) << std::strerror(errno);
+  ASSERT_EQ(::mknod((folder + "/device").c_str(), S_IFCHR | 0644, ::makedev(1, 3)), 0)
+      << std::strerror(errno);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder + "/socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  const int bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  ::close(listener);
+  ASSERT_EQ(bound, 0) << std::strerror(errno);
+}
+
 void plantUnreadableFolder(const std::string& component) {
   writeFile(component + "/Contents/Locked/secret.txt");
 }
@@ -194,8 +220,7 @@ void lockFolder(const std::string& component, fs::perms mode) {
   fs::permissions(component + "/Contents/Locked", mode);
 }
 
-class HostileContentTest : public testing::SandboxedTest,
-                           public ::testing::WithParamInterface<Case> {
+class HostileContentTest : public testing::SandboxedTest {
  protected:
   void SetUp() override {
     SandboxedTest::SetUp();
@@ -272,27 +297,31 @@ class HostileContentTest : public testing::SandboxedTest,
     return user;
   }
 
- private:
   PosixFileManager files_;
   testing::FakeBridge bridge_;
 };
 
-TEST_P(HostileContentTest, TouchesNothingOutsideTheComponentAndTellsTheTruth) {
+class HostileContentCaseTest : public HostileContentTest,
+                               public ::testing::WithParamInterface<Case> {};
+
+TEST_P(HostileContentCaseTest, TouchesNothingOutsideTheComponentAndTellsTheTruth) {
   runCase(GetParam());
 }
 
 // Longer than PATH_MAX, yet shallower than the open-file limits of a desktop session.
 constexpr int kDeepLevels = PATH_MAX / 20 + 10;
 
+void plantDeepTree(const std::string& component) {
+  makeDeepTree(component + "/Deep", kDeepLevels, std::string(19, 'n'));
+}
+
 const Case kCases[] = {
     {"LinksToRootHomeAndDecoyAsRoot", Actor::root, plantLinks},
     {"LinksToRootHomeAndDecoyAsUser", Actor::ordinaryUser, plantLinks},
     {"AwkwardNamesAsRoot", Actor::root, plantAwkwardNames},
     {"AwkwardNamesAsUser", Actor::ordinaryUser, plantAwkwardNames},
-    {"NestingDeeperThanPathMax", Actor::ordinaryUser,
-     [](const std::string& component) {
-       makeDeepTree(component + "/Deep", kDeepLevels, std::string(19, 'n'));
-     }},
+    {"FifoSocketAndDeviceNode", Actor::root, plantSpecialFiles},
+    {"NestingDeeperThanPathMax", Actor::ordinaryUser, plantDeepTree},
     {"HundredThousandEntriesInOneFolder", Actor::root,
      [](const std::string& component) { makeManyFiles(component + "/Crowd", 100'000); }},
     {"FolderWithoutReadPermission", Actor::ordinaryUser, plantUnreadableFolder,
@@ -316,8 +345,45 @@ const Case kCases[] = {
      200, "Too many open files"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileContentTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, HostileContentCaseTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same content in system components, removed by the privileged shell: the script names only
+// the components, so nothing that they hold can reach beyond them.
+TEST_F(HostileContentTest, ThePrivilegedBatchRemovesHostileContentAndNothingElse) {
+  constexpr std::size_t kVst3 = 0;
+  constexpr std::size_t kFactoryPresets = 3;
+  testing::installRows(sandboxHome(), {0, 1, 2, 3});
+  ShellScriptBridge shell;
+  UninstallModel model(sandboxHome(), files_, shell);
+  const std::string component = model.items()[kVst3]->paths().front();
+  const std::string factoryVendor = model.items()[kFactoryPresets]->pruneParents().front();
+  for (const auto& plant : {plantLinks, plantAwkwardNames, plantDeepTree, plantSpecialFiles})
+    ASSERT_NO_FATAL_FAILURE(plant(component));
+  // Names that a listing shows as ".DS_Store" lines must not let the vendor folder be pruned.
+  for (const auto& name : kAwkwardNames)
+    writeFile(factoryVendor + "/" + name);
+
+  std::vector<std::string> targets;
+  std::vector<std::string> prunable;
+  for (const auto& item : model.items()) {
+    item->setSelected(item->requiresAdmin());
+    if (item->requiresAdmin()) {
+      targets.push_back(item->paths().front());
+      prunable.insert(prunable.end(), item->pruneParents().begin(), item->pruneParents().end());
+    }
+  }
+  const TreeSnapshot outside({"/home", "/tmp", "/Library"}, targets);
+  model.runUninstall();
+
+  EXPECT_EQ(outside.lost(prunable), std::vector<std::string>{});
+  EXPECT_TRUE(entryExists(factoryVendor)) << "it still holds the awkward names";
+  for (const auto& item : model.items()) {
+    if (item->requiresAdmin()) {
+      EXPECT_EQ(item->status(), ItemStatus::removed()) << item->title();
+    }
+  }
+}
 
 }  // namespace
 }  // namespace glintwave

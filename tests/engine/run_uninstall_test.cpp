@@ -411,6 +411,7 @@ TEST_F(SymbolicLinkTest, SwappingFoldersForLinksDuringTheRemovalNeverReachesTheD
   ASSERT_EQ(decoyFiles.size(), 2u + kFanOut + kFilesPerFolder * (1 + kFanOut));
   int totalSwaps = 0;
   int swapsDuringRemoval = 0;
+  int removedRepetitions = 0;
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
     SCOPED_TRACE("repetition " + std::to_string(repetition));
     testing::emptySandbox();
@@ -455,11 +456,13 @@ TEST_F(SymbolicLinkTest, SwappingFoldersForLinksDuringTheRemovalNeverReachesTheD
     ASSERT_EQ(decoyFiles.lost(), std::vector<std::string>{});
     // The swapper may recreate links after the removal; the status must say so truthfully.
     EXPECT_EQ(model.items()[5]->status() == kRemoved, !entryExists(root));
+    removedRepetitions += model.items()[5]->status() == kRemoved ? 1 : 0;
   }
   EXPECT_GT(swapsDuringRemoval, 0) << "the swaps must overlap the removal";
   RecordProperty("repetitions", kRepetitions);
   RecordProperty("swaps", totalSwaps);
   RecordProperty("swapsDuringRemoval", swapsDuringRemoval);
+  RecordProperty("removedRepetitions", removedRepetitions);
 }
 
 }  // namespace
