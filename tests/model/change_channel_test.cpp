@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,10 @@ TEST(ChangeChannelTest, CallsEveryLiveObserverInSubscriptionOrder) {
 TEST(ChangeChannelTest, DestroyingTheSubscriptionUnsubscribes) {
   ChangeChannel channel;
   int calls = 0;
-  std::optional<Subscription> subscription = channel.subscribe([&] { ++calls; });
-  channel.announce();
-  subscription.reset();
+  {
+    const auto subscription = channel.subscribe([&] { ++calls; });
+    channel.announce();
+  }
   channel.announce();
   EXPECT_EQ(calls, 1);
 }
@@ -34,8 +34,8 @@ TEST(ChangeChannelTest, DestroyingTheSubscriptionUnsubscribes) {
 TEST(ChangeChannelTest, AnObserverMayUnsubscribeAnotherDuringAnAnnouncement) {
   ChangeChannel channel;
   int laterCalls = 0;
-  std::optional<Subscription> later;
-  auto first = channel.subscribe([&] { later.reset(); });
+  Subscription later;
+  auto first = channel.subscribe([&] { later = Subscription(); });
   later = channel.subscribe([&] { ++laterCalls; });
 
   channel.announce();
