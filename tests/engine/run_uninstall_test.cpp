@@ -279,6 +279,7 @@ TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) 
       {".DS_Store and a file", {".DS_Store", "Other"}, false},
       {".DS_Store and a hidden file", {".DS_Store", ".hidden"}, false},
       {"a folder named like .DS_Store's neighbour", {".DS_Store.bak"}, false},
+      {"a folder named .DS_Store, with someone's file in it", {".DS_Store/notes.txt"}, false},
   };
   for (const auto& c : cases) {
     testing::emptySandbox();
@@ -292,6 +293,14 @@ TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) 
       EXPECT_EQ(entryExists(kSettingsVendor + "/" + name), !c.pruned) << c.name << " " << name;
     }
   }
+}
+
+TEST_F(RunUninstallTest, TheSystemPruneLeavesAFolderNamedDsStoreAndItsParentAlone) {
+  auto& model = prepareWithRealBridge({3}, {3});
+  writeFile(kFactoryVendor + "/.DS_Store/notes.txt");
+  model.runUninstall();
+  EXPECT_EQ(model.items()[3]->status(), kRemoved);
+  EXPECT_TRUE(entryExists(kFactoryVendor + "/.DS_Store/notes.txt"));
 }
 
 TEST_F(RunUninstallTest, APruneParentThatIsAFileOrMissingIsPassedOver) {
