@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: first the normal build, then
-# the core and its tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# a bounded fuzz run of the escaping and parse, then the core and its tests once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,6 +10,13 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLINTWAVE_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The escaping and the bridge's parse under libFuzzer, which needs clang, for a bounded time from
+# the committed seed corpus.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGLINTWAVE_WERROR=ON -DGLINTWAVE_FUZZ=ON -DGLINTWAVE_BUILD_APP=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target escape_parse_fuzzer
+ctest --test-dir build-fuzz --output-on-failure
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLINTWAVE_WERROR=ON \
   -DGLINTWAVE_SANITIZE=ON -DGLINTWAVE_BUILD_APP=OFF >/dev/null

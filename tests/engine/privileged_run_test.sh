@@ -6,6 +6,7 @@
 set -euo pipefail
 driver=$1
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
+source "$(dirname "$0")/../support/install-components.sh"
 
 user=65534
 home=/home/tester
@@ -13,21 +14,8 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 install_all() {
-  rm -rf /Library/* "$home"/* "$home"/.[!.]* 2>/dev/null || true
-  local path
-  for path in \
-    "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3" \
-    "/Library/Audio/Plug-Ins/Components/Glintwave.component" \
-    "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin" \
-    "/Library/Application Support/[Korvane] Ulmstead/Glintwave" \
-    "$home/Library/Application Support/Korvane Ulmstead/Glintwave" \
-    "$home/Documents/[Korvane] Ulmstead/Presets/Glintwave" \
-    "$home/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave"; do
-    mkdir -p "$path/Contents"
-    echo data >"$path/Contents/file"
-    echo finder >"$path/.DS_Store"
-  done
-  chown -R "$user:$user" /Library "$home"
+  install_components "$home"
+  chown -R "$user:$user" /Library /home
   mkdir -p /tmp/pkexec && : >/tmp/pkexec/calls && chmod -R a+rwX /tmp/pkexec
 }
 
@@ -63,9 +51,15 @@ expected:
 $expected"
 }
 
-for mode in run dismiss fail; do
+# Every entry of the system folders, with its kind, size and modification time.
+system_listing() {
+  find /Library -printf '%p %y %s %T@\n' | sort
+}
+
+for mode in run dismiss fail killed; do
   install_all
   echo "$mode" >/tmp/pkexec/mode
+  before=$(system_listing)
   output=$(run_as_user)
   check_one_call "$mode"
   case $mode in
@@ -75,14 +69,37 @@ for mode in run dismiss fail; do
       ;;
     dismiss)
       expect_outcome "$mode" "error	Authorization cancelled" "$output"
-      [ -e "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3/Contents/file" ] || fail "dismiss: system file touched"
+      [ "$(system_listing)" = "$before" ] || fail "dismiss: system files touched"
       ;;
     fail)
       expect_outcome "$mode" "error	Not authorized." "$output"
       ;;
+    killed)
+      # The stand-in ran the first two lines before the signal: those components are gone.
+      expected=$(printf '%s\n' \
+        "VST3 plug-in	removed	" "Audio Unit (AU)	removed	" \
+        "AAX plug-in	error	Removal failed (code 137)" \
+        "Factory presets	error	Removal failed (code 137)" "Settings & license	removed	" \
+        "User presets	removed	" "Audio Unit presets	removed	")
+      [ "$output" = "$expected" ] || fail "killed: outcomes were:
+$output"
+      ;;
   esac
   [ ! -e "$home/Documents/[Korvane] Ulmstead" ] || fail "$mode: user vendor folder not pruned"
 done
+
+# The home folder as the platform gives it, in awkward spellings: the user's components go from
+# there, and the privileged script is byte for byte the same.
+for home in "/home/Jane Q Public/" "/home/[Korvane] \"Jane\" O'Brien \$(id) \\" \
+  "/home/J$(printf '\303\274')rgen $(printf '\346\227\245\346\234\254')"; do
+  install_all
+  echo run >/tmp/pkexec/mode
+  output=$(run_as_user)
+  check_one_call "home $home"
+  expect_outcome "home $home" "removed	" "$output"
+  [ ! -e "$home/Documents/[Korvane] Ulmstead" ] || fail "home $home: user vendor folder not pruned"
+done
+home=/home/tester
 
 # Nothing privileged selected: no authorisation is asked for at all.
 install_all

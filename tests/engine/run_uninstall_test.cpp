@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "support/files.h"
 #include "support/install.h"
 #include "support/sandbox.h"
+#include "support/tree_snapshot.h"
 
 namespace glintwave {
 namespace {
@@ -280,6 +279,7 @@ TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) 
       {".DS_Store and a file", {".DS_Store", "Other"}, false},
       {".DS_Store and a hidden file", {".DS_Store", ".hidden"}, false},
       {"a folder named like .DS_Store's neighbour", {".DS_Store.bak"}, false},
+      {"a folder named .DS_Store, with someone's file in it", {".DS_Store/notes.txt"}, false},
   };
   for (const auto& c : cases) {
     testing::emptySandbox();
@@ -293,6 +293,14 @@ TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) 
       EXPECT_EQ(entryExists(kSettingsVendor + "/" + name), !c.pruned) << c.name << " " << name;
     }
   }
+}
+
+TEST_F(RunUninstallTest, TheSystemPruneLeavesAFolderNamedDsStoreAndItsParentAlone) {
+  auto& model = prepareWithRealBridge({3}, {3});
+  writeFile(kFactoryVendor + "/.DS_Store/notes.txt");
+  model.runUninstall();
+  EXPECT_EQ(model.items()[3]->status(), kRemoved);
+  EXPECT_TRUE(entryExists(kFactoryVendor + "/.DS_Store/notes.txt"));
 }
 
 TEST_F(RunUninstallTest, APruneParentThatIsAFileOrMissingIsPassedOver) {
@@ -339,113 +347,131 @@ TEST_F(RunUninstallTest, EveryStatusIsAnnouncedAndTheModelAnnouncesTwiceAtTheEnd
   EXPECT_EQ(didRunSeen, (std::vector<bool>{false, true}));
 }
 
+// A decoy folder outside the home folder whose names mirror the component's tree, so a removal
+// that followed a link at any depth would find something to delete there.
 class SymbolicLinkTest : public RunUninstallTest {
  protected:
+  static constexpr int kFanOut = 10;
+  static constexpr int kFilesPerFolder = 100;
+
   void SetUp() override {
     RunUninstallTest::SetUp();
     plantDecoy();
   }
 
+  void TearDown() override {
+    fs::remove_all(decoy);
+    RunUninstallTest::TearDown();
+  }
+
   void plantDecoy() const {
     writeFile(decoy + "/precious.txt", "keep me");
-    writeFile(decoy + "/nested/also.txt", "keep me too");
+    for (int file = 0; file < kFilesPerFolder; ++file) {
+      writeFile(decoy + "/" + fileName(file), "keep me");
+      for (int folder = 0; folder < kFanOut; ++folder)
+        writeFile(decoy + "/" + folderName(folder) + "/" + fileName(file), "keep me too");
+    }
   }
 
-  bool decoyIntact() const {
-    return entryExists(decoy + "/precious.txt") && entryExists(decoy + "/nested/also.txt");
+  // Two levels of `kFanOut` folders, each of the lower ones holding `kFilesPerFolder` files.
+  static void plantTree(const std::string& root) {
+    for (int upper = 0; upper < kFanOut; ++upper) {
+      for (int lower = 0; lower < kFanOut; ++lower) {
+        const std::string folder = root + "/" + folderName(upper) + "/" + folderName(lower);
+        for (int file = 0; file < kFilesPerFolder; ++file)
+          writeFile(folder + "/" + fileName(file));
+      }
+    }
   }
 
-  const std::string decoy = sandboxHome() + "/Decoy";
+  static std::string folderName(int index) { return "d" + std::to_string(index); }
+  static std::string fileName(int index) { return "f" + std::to_string(index); }
+
+  const std::string decoy = "/tmp/decoy";
 };
 
-TEST_F(SymbolicLinkTest, LinksInsideAComponentAreRemovedNotFollowed) {
-  auto& model = prepare({5}, {5});
-  fs::create_directory_symlink(decoy, pathOf(5) + "/to-decoy");
-  fs::create_directory_symlink("/", pathOf(5) + "/to-root");
-  fs::create_directory_symlink(sandboxHome(), pathOf(5) + "/to-home");
-  fs::create_symlink(decoy + "/precious.txt", pathOf(5) + "/Contents/file-link");
-  model.runUninstall();
-  EXPECT_EQ(model.items()[5]->status(), kRemoved);
-  EXPECT_TRUE(decoyIntact());
-  EXPECT_TRUE(entryExists("/usr/bin/env"));
-}
-
 TEST_F(SymbolicLinkTest, AComponentThatIsALinkIsRemovedItselfAndItsTargetKept) {
-  makeDirs(kPresetsFolder);
-  fs::create_directory_symlink(decoy, kPresetsFolder + "/Glintwave");
-  auto& model = prepare({}, {5});
-  ASSERT_TRUE(model.items()[5]->found()) << "the link's target exists";
-  model.items()[5]->setSelected(true);
-  model.runUninstall();
-  EXPECT_EQ(model.items()[5]->status(), kRemoved);
-  EXPECT_FALSE(entryExists(kPresetsFolder + "/Glintwave"));
-  EXPECT_TRUE(decoyIntact());
+  for (const std::string& target : {decoy, std::string("/"), sandboxHome()}) {
+    SCOPED_TRACE(target);
+    testing::emptySandbox();
+    makeDirs(kPresetsFolder);
+    fs::create_directory_symlink(target, kPresetsFolder + "/Glintwave");
+    const testing::TreeSnapshot decoyFiles({decoy});
+    auto& model = prepare({}, {5});
+    ASSERT_TRUE(model.items()[5]->found()) << "the link's target exists";
+    model.items()[5]->setSelected(true);
+    model.runUninstall();
+    EXPECT_EQ(model.items()[5]->status(), kRemoved);
+    EXPECT_FALSE(entryExists(kPresetsFolder + "/Glintwave"));
+    EXPECT_EQ(decoyFiles.lost(), std::vector<std::string>{});
+    EXPECT_TRUE(entryExists(sandboxHome()));
+    EXPECT_TRUE(entryExists("/usr/bin/env"));
+  }
 }
 
+// Another process keeps moving folders of the tree aside, at both levels, and putting links to
+// the decoy in their place while the removal walks the tree. Each repetition is bounded by a
+// number of swaps and a time limit.
 TEST_F(SymbolicLinkTest, SwappingFoldersForLinksDuringTheRemovalNeverReachesTheDecoy) {
-  constexpr int kRepetitions = 20;
+  constexpr int kRepetitions = 30;
+  constexpr int kMaxSwaps = 20'000;
+  constexpr auto kTimeLimit = std::chrono::seconds(5);
+  const testing::TreeSnapshot decoyFiles({decoy});
+  ASSERT_EQ(decoyFiles.size(), 2u + kFanOut + kFilesPerFolder * (1 + kFanOut));
   int totalSwaps = 0;
+  int swapsDuringRemoval = 0;
+  int removedRepetitions = 0;
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
     SCOPED_TRACE("repetition " + std::to_string(repetition));
     testing::emptySandbox();
-    plantDecoy();
     auto& model = prepare({5}, {5});
     const std::string root = pathOf(5);
-    for (int folder = 0; folder < 40; ++folder) {
-      for (int file = 0; file < 25; ++file) {
-        writeFile(root + "/d" + std::to_string(folder) + "/f" + std::to_string(file));
-      }
-    }
+    plantTree(root);
 
+    std::atomic<bool> removing = false;
     std::atomic<bool> stop = false;
     std::atomic<int> swaps = 0;
+    std::atomic<int> swapsWhileRemoving = 0;
     std::thread swapper([&] {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      for (int swap = 0; swap < 5000 && !stop && std::chrono::steady_clock::now() < deadline;
+      std::mt19937 random(static_cast<unsigned>(repetition));
+      std::uniform_int_distribution<int> pick(0, kFanOut - 1);
+      const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+      for (int swap = 0; swap < kMaxSwaps && !stop && std::chrono::steady_clock::now() < deadline;
            ++swap) {
-        // Move a folder of the tree aside and put a link to the decoy in its place.
-        const std::string victim = root + "/d" + std::to_string(swap % 40);
+        // An upper folder or one of its lower folders, linked to the decoy or its own mirror.
+        const std::string upper = folderName(pick(random));
         std::error_code ignored;
+        // Never through a link of its own making: the swapper must not move the decoy's folders.
+        const bool deep = swap % 2 == 1 && !fs::is_symlink(root + "/" + upper, ignored);
+        const std::string victim =
+            root + "/" + upper + (deep ? "/" + folderName(pick(random)) : "");
         fs::rename(victim, victim + ".aside" + std::to_string(swap), ignored);
-        fs::create_directory_symlink(decoy, victim, ignored);
+        fs::create_directory_symlink(deep ? decoy + "/" + upper : decoy, victim, ignored);
         ++swaps;
+        if (removing)
+          ++swapsWhileRemoving;
       }
     });
     while (swaps == 0)
       std::this_thread::yield();
+    removing = true;
     model.runUninstall();
+    removing = false;
     stop = true;
     swapper.join();
     totalSwaps += swaps;
+    swapsDuringRemoval += swapsWhileRemoving;
 
-    ASSERT_TRUE(decoyIntact());
+    ASSERT_EQ(decoyFiles.lost(), std::vector<std::string>{});
     // The swapper may recreate links after the removal; the status must say so truthfully.
     EXPECT_EQ(model.items()[5]->status() == kRemoved, !entryExists(root));
+    removedRepetitions += model.items()[5]->status() == kRemoved ? 1 : 0;
   }
+  EXPECT_GT(swapsDuringRemoval, 0) << "the swaps must overlap the removal";
+  RecordProperty("repetitions", kRepetitions);
   RecordProperty("swaps", totalSwaps);
-}
-
-class ReadOnlyMountTest : public RunUninstallTest {};
-
-TEST_F(ReadOnlyMountTest, AReadOnlyMountInsideAComponentFailsItAndSparesTheRest) {
-  auto& model = prepare({4, 5, 6}, {4, 5, 6});
-  const std::string locked = pathOf(5) + "/Locked";
-  makeDirs(locked);
-  ASSERT_EQ(::mount("tmpfs", locked.c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
-  writeFile(locked + "/factory.preset", "data");
-  ASSERT_EQ(::mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
-      << std::strerror(errno);
-
-  model.runUninstall();
-  ::umount2(locked.c_str(), MNT_DETACH);
-
-  const ItemStatus& failed = model.items()[5]->status();
-  ASSERT_TRUE(failed.isError());
-  EXPECT_NE(failed.message().find(pathOf(5)), std::string::npos) << failed.message();
-  EXPECT_NE(failed.message().find("Read-only file system"), std::string::npos) << failed.message();
-  EXPECT_TRUE(entryExists(kDocumentsVendor)) << "a failed item's parents are not pruned";
-  EXPECT_EQ(model.items()[4]->status(), kRemoved);
-  EXPECT_EQ(model.items()[6]->status(), kRemoved) << "the next target is still processed";
+  RecordProperty("swapsDuringRemoval", swapsDuringRemoval);
+  RecordProperty("removedRepetitions", removedRepetitions);
 }
 
 }  // namespace

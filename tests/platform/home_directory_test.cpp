@@ -4,26 +4,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "support/scoped_home.h"
 
 namespace glintwave {
 namespace {
 
-// Sets HOME (or unsets it for nothing) for one scope and restores it afterwards.
-class ScopedHome {
- public:
-  explicit ScopedHome(const std::optional<std::string>& value) {
-    if (const char* old = std::getenv("HOME"))
-      saved_ = old;
-    value ? ::setenv("HOME", value->c_str(), 1) : ::unsetenv("HOME");
-  }
-  ~ScopedHome() { saved_ ? ::setenv("HOME", saved_->c_str(), 1) : ::unsetenv("HOME"); }
-
- private:
-  std::optional<std::string> saved_;
-};
+using testing::ScopedHome;
 
 TEST(HomeDirectoryTest, UsesAnAbsoluteHomeAndOtherwiseThePasswordDatabase) {
   const std::string fromDatabase = ::getpwuid(::geteuid())->pw_dir;

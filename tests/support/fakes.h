@@ -36,7 +36,8 @@ class RecordingFileManager final : public FileManager {
     }
     auto result = real_.removeItem(path);
     // Another process recreating the entry right after it was removed.
-    if (resurrectedRemovals.contains(path)) std::fclose(std::fopen(path.c_str(), "w"));
+    if (resurrectedRemovals.contains(path))
+      std::fclose(std::fopen(path.c_str(), "w"));
     return result;
   }
   std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override {

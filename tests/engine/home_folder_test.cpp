@@ -1,0 +1,96 @@
+// The home folder as the platform gives it, with the spellings real machines have: spaces, a
+// trailing slash, brackets, quotes, a shell's special characters and non-ASCII letters. The
+// user's components go wherever the home is; the privileged script never names it.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/admin_script.h"
+#include "model/catalog.h"
+#include "model/uninstall_model.h"
+#include "platform/home_directory.h"
+#include "platform/posix_file_manager.h"
+#include "platform/shell_script_bridge.h"
+#include "support/fakes.h"
+#include "support/files.h"
+#include "support/install.h"
+#include "support/sandbox.h"
+#include "support/scoped_home.h"
+#include "support/tree_snapshot.h"
+
+namespace glintwave {
+namespace {
+
+using testing::entryExists;
+using testing::kAllRows;
+using testing::TreeSnapshot;
+using testing::writeFile;
+
+class HomeFolderTest : public testing::SandboxedTest {};
+
+TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
+  const std::string homes[] = {
+      "/home/Jane Q Public",
+      "/home/tester/",
+      "/home/[Korvane] \"Jane\" O'Brien",
+      "/home/J\xC3\xBCrgen \xC3\x98stergaard \xE6\x97\xA5\xE6\x9C\xAC",
+      "/home/-rf $(touch pwned) `id` \\ * ;",
+  };
+  // The script for the four system components, built for a home that exists nowhere: no home
+  // may change a byte of it.
+  std::vector<std::shared_ptr<RemovalItem>> systemItems =
+      buildCatalog("/nonexistent", defaultFileManager());
+  systemItems.resize(4);
+  const std::string expectedScript = adminScript(systemItems);
+
+  for (const auto& given : homes) {
+    SCOPED_TRACE(given);
+    testing::emptySandbox();
+    std::optional<std::string> home;
+    {
+      const testing::ScopedHome scoped(given);
+      home = platformHomeDirectory();
+    }
+    ASSERT_EQ(home, given) << "the platform's home is taken verbatim";
+    testing::installRows(*home, kAllRows);
+    // A neighbour whose name is the home's up to its first space, with the same layout.
+    const std::string neighbour = given.substr(0, given.find(' '));
+    if (neighbour != given)
+      testing::installRows(neighbour, kAllRows);
+    writeFile(*home + "/Documents/letter.txt");
+
+    PosixFileManager files;
+    testing::FakeBridge bridge;
+    ShellScriptBridge shell;
+    // The recorded source is also run for real, so the system components go as well.
+    bridge.effect = [&] { shell.execute(bridge.sources.back()); };
+    UninstallModel model(*home, files, bridge);
+    if (!model.allFoundSelected())
+      model.toggleSelectAll();
+    std::vector<std::string> targets;
+    for (const auto& item : model.items())
+      targets.push_back(item->paths().front());
+    const TreeSnapshot outside({"/home", "/Library"}, targets);
+
+    model.runUninstall();
+
+    ASSERT_EQ(bridge.sources.size(), 1u);
+    EXPECT_EQ(parsePrivilegedSource(bridge.sources[0]), expectedScript);
+    for (const auto& item : model.items()) {
+      EXPECT_EQ(item->status(), ItemStatus::removed()) << item->title();
+      EXPECT_FALSE(entryExists(item->paths().front())) << item->title();
+    }
+    std::vector<std::string> prunable;
+    for (const auto& item : model.items())
+      prunable.insert(prunable.end(), item->pruneParents().begin(), item->pruneParents().end());
+    EXPECT_EQ(outside.lost(prunable), std::vector<std::string>{});
+    EXPECT_TRUE(entryExists(*home + "/Documents/letter.txt"));
+    EXPECT_FALSE(entryExists("pwned"));
+  }
+}
+
+}  // namespace
+}  // namespace glintwave

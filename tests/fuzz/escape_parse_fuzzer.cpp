@@ -1,0 +1,27 @@
+// Fuzzes the string-literal escaping of the privileged source and the bridge's parse of it. For
+// any byte string, parsing the wrapped, escaped string gives it back unchanged; any input parses
+// without reading outside itself, and whatever the parser accepts is exactly the source that the
+// wrapper makes from the parser's result, so no two sources run the same script.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/admin_script.h"
+#include "platform/shell_script_bridge.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The fuzzer's buffer is exactly `size` bytes long, so any read past it is caught.
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+  const auto roundTrip = glintwave::parsePrivilegedSource(glintwave::privilegedSource(input));
+  if (!roundTrip || *roundTrip != input)
+    std::abort();
+
+  const auto script = glintwave::parsePrivilegedSource(input);
+  if (script && glintwave::privilegedSource(*script) != input)
+    std::abort();
+  return 0;
+}
