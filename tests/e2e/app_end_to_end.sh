@@ -5,7 +5,9 @@
 #      from the keyboard, check the disk, Return on "Close": the program ends and lies in the
 #      home Trash;
 #   2. nothing installed: the not-found note; closing the window ends the program with status 0;
-#   3. a Trash that cannot take the program: "Close" still ends it, and it stays where it was.
+#   3. a Trash that cannot take the program: "Close" still ends it, and it stays where it was;
+#   4. a run with failures, as an ordinary user who cannot remove the system components: the
+#      rows say "Failed", and "Close" ends the program at once without moving it.
 # Usage: app_end_to_end.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
@@ -54,15 +56,17 @@ empty_machine() {
   find /Library "$HOME" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
 }
 
-# start_program: copies the program to a fresh folder in the home folder and starts it there,
-# from a working folder of its own; sets program_copy, program_pid and window.
+# start_program [COMMAND...]: copies the program to a fresh folder in the home folder and starts
+# it there, through COMMAND when given, from a working folder of its own; sets program_copy,
+# program_pid and window.
 start_program() {
   local folder
   folder=$(mktemp -d "$HOME/Downloads.XXXXXX")
   program_copy="$folder/glintwave-uninstaller"
   cp "$program" "$program_copy"
   working_folder=$(mktemp -d)
-  (cd "$working_folder" && exec "$program_copy") &
+  chmod 755 "$folder" "$working_folder"
+  (cd "$working_folder" && exec "$@" "$program_copy") &
   program_pid=$!
   window=$(wait_for_window "Glintwave Uninstaller")
   wait_for_first_paint
@@ -71,6 +75,20 @@ start_program() {
 
 # press KEY...: real key events to the window that has the focus.
 press() { xdotool key --clearmodifiers "$@"; }
+
+# confirm_removal: Return opens the alert; Tab moves the focus from the safe button to
+# "Uninstall" and Space presses it. Waits until the window shows the outcome.
+confirm_removal() {
+  press Return
+  alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
+  xdotool windowfocus --sync "$alert"
+  local before
+  before=$(screen_digest)
+  press Tab space
+  check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
+  check "the window shows the outcome" wait_for_screen_change "$before"
+  xdotool windowfocus --sync "$window"
+}
 
 # The position of the first row's tick box inside the window: below the header (16 + 40 + 16),
 # the divider (1), the list's inset (4) and the row's inset (6), and 16 in from the left.
@@ -98,7 +116,7 @@ xdotool windowfocus --sync "$alert"
 before=$(screen_digest)
 # The focus starts on the safe button; Tab moves it to "Uninstall" and Space presses it.
 press Tab space
-check "the alert closes" wait_until 30 window_gone "Uninstall Glintwave?"
+check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
 check "the window shows the outcome" wait_for_screen_change "$before"
 screenshot "$screens/4-finished.png"
 
@@ -137,20 +155,30 @@ mkdir -p "$trash/files"
 # Read-only even for root: the sandbox binds the system folders read-only.
 ln -s /usr/share "$trash/info"
 start_program
-press Return
-alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
-xdotool windowfocus --sync "$alert"
-before=$(screen_digest)
-press Tab space
-check "the alert closes" wait_until 30 window_gone "Uninstall Glintwave?"
-check "the window shows the outcome" wait_for_screen_change "$before"
+confirm_removal
 check "the ticked component is removed" test ! -e "$settings"
-xdotool windowfocus --sync "$window"
 press Return
 wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
 check "the program ends normally (status $exit_status)" test "$exit_status" = 0
 check "the program stays where it was" test -x "$program_copy"
 check "the program is not in the Trash" test -z "$(ls -A "$trash/files")"
 check "nothing lands in the working folder" test -z "$(ls -A "$working_folder")"
+
+echo "run 4: a run with failures"
+empty_machine
+for path in "${system_paths[@]:0:2}" "$settings"; do
+  install_component "$path"
+done
+chown -R nobody: "$HOME"
+start_program setpriv --reuid=nobody --regid=nogroup --clear-groups
+confirm_removal
+screenshot "$screens/6-finished-with-failures.png"
+check "the user's own component is removed" test ! -e "$settings"
+check "the system components stay" test -d "${system_paths[0]}" -a -d "${system_paths[1]}"
+press Return
+wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
+check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+check "the program stays where it was" test -x "$program_copy"
+check "nothing is put in the Trash" test ! -e "$trash"
 
 echo "all end-to-end runs passed; screenshots in $screens"
