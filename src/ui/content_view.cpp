@@ -77,7 +77,7 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
       selfRemovalNote_(plainLabel(text("This uninstaller will move itself to the Trash."),
                                   "selfRemovalNote", this)),
       close_(button("close", this)),
-      alert_(new ConfirmationAlert(this)),
+      alert_(nullptr),
       observer_(this, [this] { render(); }) {
   setFixedWidth(kWidth);
   logoView_->setObjectName("logo");
@@ -167,8 +167,6 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   QObject::connect(quit_, &QPushButton::clicked, [this] { services_.terminate(); });
   QObject::connect(uninstall_, &QPushButton::clicked, [this] { pressUninstall(); });
   QObject::connect(close_, &QPushButton::clicked, [this] { pressClose(); });
-  QObject::connect(alert_, &QDialog::accepted, [this] { confirmRemoval(); });
-  QObject::connect(alert_, &QDialog::rejected, [this] { cancelRemoval(); });
 
   auto* defaultAction = new QShortcut(this);
   defaultAction->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -187,9 +185,8 @@ void ContentView::render() {
   renderHeader();
   renderMiddle();
   renderFooter();
-  if (showConfirm_ && !alert_->isVisible()) {
-    alert_->present(ConfirmationAlert::messageFor(model_));
-  }
+  if (showConfirm_ && (alert_ == nullptr || !alert_->isVisible()))
+    presentConfirmation();
 }
 
 void ContentView::renderHeader() {
@@ -217,6 +214,16 @@ void ContentView::renderFooter() {
   uninstall_->setEnabled(model_.anythingSelected());
   selfRemovalNote_->setVisible(didRun && !model_.hadFailures());
   close_->setVisible(didRun);
+}
+
+void ContentView::presentConfirmation() {
+  // Made on first use: a window that is closed without a removal never pays for it.
+  if (alert_ == nullptr) {
+    alert_ = new ConfirmationAlert(this);
+    QObject::connect(alert_, &QDialog::accepted, [this] { confirmRemoval(); });
+    QObject::connect(alert_, &QDialog::rejected, [this] { cancelRemoval(); });
+  }
+  alert_->present(ConfirmationAlert::messageFor(model_));
 }
 
 void ContentView::pressUninstall() {

@@ -32,7 +32,8 @@ class ContentView : public QWidget {
   // The tallest the item list grows before its rows scroll.
   static constexpr int kListMaximumHeight = 360;
 
-  ConfirmationAlert& confirmationAlert() const { return *alert_; }
+  // The confirmation alert; null until it is first presented.
+  ConfirmationAlert* confirmationAlert() const { return alert_; }
 
  private:
   void render();
@@ -40,6 +41,7 @@ class ContentView : public QWidget {
   void renderMiddle();
   void renderFooter();
 
+  void presentConfirmation();
   void pressUninstall();
   void pressClose();
   void pressDefaultButton();

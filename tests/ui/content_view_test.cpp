@@ -123,7 +123,16 @@ class ContentViewTest : public testing::SandboxedTest {
   ConfirmationAlert& openAlert() {
     QTest::mouseClick(&button("uninstall"), Qt::LeftButton);
     settle();
-    return view_->confirmationAlert();
+    return alert();
+  }
+
+  ConfirmationAlert& alert() const {
+    if (view_->confirmationAlert() == nullptr)
+      throw std::runtime_error("no alert was presented");
+    return *view_->confirmationAlert();
+  }
+  bool alertShown() const {
+    return view_->confirmationAlert() != nullptr && view_->confirmationAlert()->isVisible();
   }
 
   testing::RecordingFileManager files;
@@ -325,7 +334,7 @@ TEST_F(ContentViewTest, DismissingTheAlertChangesNothing) {
     c.dismiss(openAlert());
     settle();
 
-    EXPECT_FALSE(view_->confirmationAlert().isVisible());
+    EXPECT_FALSE(alertShown());
     EXPECT_EQ(selection(), before);
     EXPECT_FALSE(model.didRun());
     EXPECT_TRUE(bridge.sources.empty());
@@ -333,7 +342,7 @@ TEST_F(ContentViewTest, DismissingTheAlertChangesNothing) {
     EXPECT_TRUE(button("uninstall").isVisible());
     EXPECT_TRUE(button("uninstall").isEnabled());
     EXPECT_TRUE(openAlert().isVisible()) << "the alert can be opened again";
-    view_->confirmationAlert().reject();
+    alert().reject();
     startOver();
   }
 }
@@ -343,8 +352,8 @@ TEST_F(ContentViewTest, ConfirmingRunsOnceAndShowsTheOutcome) {
   showView();
   QTest::keyClick(view_.get(), Qt::Key_Return);
   settle();
-  auto& alert = view_->confirmationAlert();
-  ASSERT_TRUE(alert.isVisible()) << "Return presses Uninstall";
+  ASSERT_TRUE(alertShown()) << "Return presses Uninstall";
+  auto& alert = this->alert();
 
   QTest::mouseClick(alert.uninstallButton(), Qt::LeftButton);
   settle();
@@ -372,14 +381,14 @@ TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
   ASSERT_FALSE(button("uninstall").isEnabled());
   QTest::keyClick(view_.get(), Qt::Key_Return);
   settle();
-  EXPECT_FALSE(view_->confirmationAlert().isVisible());
+  EXPECT_FALSE(alertShown());
 
   QTest::mouseClick(&tickBoxOfRow(5), Qt::LeftButton);
   settle();
   QTest::keyClick(view_.get(), Qt::Key_Enter);
   settle();
-  EXPECT_TRUE(view_->confirmationAlert().isVisible());
-  view_->confirmationAlert().reject();
+  EXPECT_TRUE(alertShown());
+  alert().reject();
 }
 
 TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterARunWithoutFailures) {
