@@ -16,6 +16,7 @@ if [ "${GLINTWAVE_SANDBOX:-}" != 1 ]; then
   exit 1
 fi
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
+source "$(dirname "$0")/../../scripts/lib/components.sh"
 
 mkdir -p "$screens"
 rm -f "$screens"/*.png
@@ -23,7 +24,8 @@ trap stop_xvfb EXIT
 start_xvfb
 
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL after ${SECONDS}s: $*" >&2
+  screenshot "$screens/failure.png" || true
   exit 1
 }
 check() {
@@ -32,25 +34,11 @@ check() {
   "$@" || fail "$what"
 }
 
-system_paths=(
-  "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"
-  "/Library/Audio/Plug-Ins/Components/Glintwave.component"
-  "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin"
-  "/Library/Application Support/[Korvane] Ulmstead/Glintwave"
-)
-settings="$HOME/Library/Application Support/Korvane Ulmstead/Glintwave"
-user_presets="$HOME/Documents/[Korvane] Ulmstead/Presets/Glintwave"
-au_presets="$HOME/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave"
+system_paths=("${system_components[@]}")
+settings=$settings_component
+user_presets=$user_presets_component
+au_presets=$au_presets_component
 trash="$HOME/.local/share/Trash"
-
-# Each component as the product's installer leaves it: a few files, a nested folder and a
-# ".DS_Store".
-install_component() {
-  mkdir -p "$1/Contents/Resources"
-  echo '<plist/>' >"$1/Contents/Info.plist"
-  head -c 1024 /dev/zero >"$1/Contents/Resources/data.bin"
-  echo finder >"$1/.DS_Store"
-}
 
 empty_machine() {
   find /Library "$HOME" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
@@ -96,9 +84,7 @@ first_tick_box=(24 91)
 
 echo "run 1: everything installed"
 empty_machine
-for path in "${system_paths[@]}" "$settings" "$user_presets" "$au_presets"; do
-  install_component "$path"
-done
+install_all_components
 echo "my own preset" >"$user_presets/Mine.preset"
 start_program
 screenshot "$screens/1-ready.png"
