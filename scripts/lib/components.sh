@@ -2,6 +2,14 @@
 # them as the product's installer leaves them. Source this file; only ever use it inside the
 # sandbox of tests/support/run-sandboxed.sh, whose /Library and home folder are throwaway.
 
+# require_sandbox: ends the script unless it runs inside that sandbox.
+require_sandbox() {
+  if [ "${GLINTWAVE_SANDBOX:-}" != 1 ]; then
+    echo "run this through tests/support/run-sandboxed.sh: it fills and empties /Library" >&2
+    exit 1
+  fi
+}
+
 system_components=(
   "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"
   "/Library/Audio/Plug-Ins/Components/Glintwave.component"

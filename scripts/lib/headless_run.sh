@@ -4,12 +4,9 @@
 # Usage (through tests/support/run-sandboxed.sh): headless_run.sh PROGRAM SCREENSHOT
 set -euo pipefail
 program=$1 screenshot_file=$2
-if [ "${GLINTWAVE_SANDBOX:-}" != 1 ]; then
-  echo "run this through tests/support/run-sandboxed.sh" >&2
-  exit 1
-fi
-source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/components.sh"
+source "$(dirname "$0")/x_session.sh"
+require_sandbox
 
 install_all_components
 trap stop_xvfb EXIT

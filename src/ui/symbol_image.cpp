@@ -64,7 +64,9 @@ QPainterPath SymbolImage::outline(Symbol symbol, const QRectF& square) {
 }
 
 QSize SymbolImage::sizeHint() const {
-  const int side = fontMetrics().ascent();
+  // As tall as a line of the text it stands beside, so the marks inside stay legible at small
+  // text sizes.
+  const int side = fontMetrics().height();
   return {side, side};
 }
 

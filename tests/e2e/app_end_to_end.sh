@@ -11,12 +11,9 @@
 # Usage: app_end_to_end.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
-if [ "${GLINTWAVE_SANDBOX:-}" != 1 ]; then
-  echo "run this through tests/support/run-sandboxed.sh: it fills and empties /Library" >&2
-  exit 1
-fi
-source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 source "$(dirname "$0")/../../scripts/lib/components.sh"
+source "$(dirname "$0")/../../scripts/lib/x_session.sh"
+require_sandbox
 
 mkdir -p "$screens"
 rm -f "$screens"/*.png
