@@ -80,6 +80,37 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
       alert_(nullptr),
       observer_(this, [this] { render(); }) {
   setFixedWidth(kWidth);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addLayout(buildHeader());
+  root->addWidget(new Divider(this));
+  root->addWidget(buildList());
+  root->addWidget(buildNotFoundNote());
+  root->addWidget(new Divider(this));
+  root->addLayout(buildFooter());
+
+  QObject::connect(selectAll_, &QPushButton::clicked, [this] { model_.toggleSelectAll(); });
+  QObject::connect(quit_, &QPushButton::clicked, [this] { services_.terminate(); });
+  QObject::connect(uninstall_, &QPushButton::clicked, [this] { pressUninstall(); });
+  QObject::connect(close_, &QPushButton::clicked, [this] { pressClose(); });
+
+  auto* defaultAction = new QShortcut(this);
+  defaultAction->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  defaultAction->setContext(Qt::WindowShortcut);
+  QObject::connect(defaultAction, &QShortcut::activated, [this] { pressDefaultButton(); });
+
+  // Each item announces its own changes, so a single tick box reaches the header and the footer
+  // as well as its row.
+  observer_.observe(model_.changes());
+  for (const auto& item : model_.items())
+    observer_.observe(item->changes());
+  render();
+}
+
+// The widgets are made once; their fonts and colours never change. Everything that follows the
+// model is set by render().
+QLayout* ContentView::buildHeader() {
   logoView_->setObjectName("logo");
   logoView_->setFixedSize(kLogoSide, kLogoSide);
 
@@ -103,7 +134,10 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   header->addWidget(titleBlock, 0, Qt::AlignVCenter);
   header->addStretch();
   header->addWidget(selectAll_, 0, Qt::AlignVCenter);
+  return header;
+}
 
+QWidget* ContentView::buildList() {
   auto* listContent = new QWidget;
   listContent->setObjectName("listContent");
   auto* rowsLayout = new QVBoxLayout(listContent);
@@ -126,17 +160,23 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   list_->setWidget(listContent);
   list_->viewport()->setAutoFillBackground(false);
   listContent->setAutoFillBackground(false);
+  return list_;
+}
 
+QWidget* ContentView::buildNotFoundNote() {
   notFound_->setObjectName("notFoundNote");
   auto* notFoundText =
       plainLabel(text("Glintwave was not found on this system."), "notFoundText", notFound_);
   notFoundText->setAlignment(Qt::AlignCenter);
   notFoundText->setFont(textFont(TextStyle::body));
   setTextColor(*notFoundText, SemanticColor::secondary);
-  auto* notFoundLayout = new QVBoxLayout(notFound_);
-  notFoundLayout->setContentsMargins(0, 40, 0, 40);
-  notFoundLayout->addWidget(notFoundText);
+  auto* layout = new QVBoxLayout(notFound_);
+  layout->setContentsMargins(0, 40, 0, 40);
+  layout->addWidget(notFoundText);
+  return notFound_;
+}
 
+QLayout* ContentView::buildFooter() {
   quit_->setText(text("Quit"));
   uninstall_->setText(text("Uninstall"));
   close_->setText(text("Close"));
@@ -152,33 +192,7 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   footer->addStretch();
   footer->addWidget(uninstall_, 0, Qt::AlignVCenter);
   footer->addWidget(close_, 0, Qt::AlignVCenter);
-
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  root->addLayout(header);
-  root->addWidget(new Divider(this));
-  root->addWidget(list_);
-  root->addWidget(notFound_);
-  root->addWidget(new Divider(this));
-  root->addLayout(footer);
-
-  QObject::connect(selectAll_, &QPushButton::clicked, [this] { model_.toggleSelectAll(); });
-  QObject::connect(quit_, &QPushButton::clicked, [this] { services_.terminate(); });
-  QObject::connect(uninstall_, &QPushButton::clicked, [this] { pressUninstall(); });
-  QObject::connect(close_, &QPushButton::clicked, [this] { pressClose(); });
-
-  auto* defaultAction = new QShortcut(this);
-  defaultAction->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  defaultAction->setContext(Qt::WindowShortcut);
-  QObject::connect(defaultAction, &QShortcut::activated, [this] { pressDefaultButton(); });
-
-  // Each item announces its own changes, so a single tick box reaches the header and the footer
-  // as well as its row.
-  observer_.observe(model_.changes());
-  for (const auto& item : items)
-    observer_.observe(item->changes());
-  render();
+  return footer;
 }
 
 void ContentView::render() {

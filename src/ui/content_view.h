@@ -9,6 +9,7 @@
 #include "ui/change_observer.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -36,6 +37,11 @@ class ContentView : public QWidget {
   ConfirmationAlert* confirmationAlert() const { return alert_; }
 
  private:
+  QLayout* buildHeader();
+  QWidget* buildList();
+  QWidget* buildNotFoundNote();
+  QLayout* buildFooter();
+
   void render();
   void renderHeader();
   void renderMiddle();
