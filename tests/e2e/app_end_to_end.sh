@@ -14,6 +14,9 @@ program=$1 screens=$2
 source "$(dirname "$0")/../../scripts/lib/components.sh"
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 require_sandbox
+# The sandbox has no session of its own; a private runtime folder keeps Qt from asking for one.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
 
 mkdir -p "$screens"
 rm -f "$screens"/*.png
@@ -152,7 +155,7 @@ empty_machine
 for path in "${system_paths[@]:0:2}" "$settings"; do
   install_component "$path"
 done
-chown -R nobody: "$HOME"
+chown -R nobody: "$HOME" "$XDG_RUNTIME_DIR"
 start_program setpriv --reuid=nobody --regid=nogroup --clear-groups
 confirm_removal
 screenshot "$screens/6-finished-with-failures.png"
