@@ -2,12 +2,15 @@
 # them as the product's installer leaves them. Source this file; only ever use it inside the
 # sandbox of tests/support/run-sandboxed.sh, whose /Library and home folder are throwaway.
 
-# require_sandbox: ends the script unless it runs inside that sandbox.
+# require_sandbox: ends the script unless it runs inside that sandbox. The sandbox has no
+# session of its own, so it also makes the private runtime folder that Qt asks for.
 require_sandbox() {
   if [ "${GLINTWAVE_SANDBOX:-}" != 1 ]; then
     echo "run this through tests/support/run-sandboxed.sh: it fills and empties /Library" >&2
     exit 1
   fi
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
 }
 
 system_components=(

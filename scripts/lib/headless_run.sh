@@ -7,9 +7,6 @@ program=$1 screenshot_file=$2
 source "$(dirname "$0")/components.sh"
 source "$(dirname "$0")/x_session.sh"
 require_sandbox
-# The sandbox has no session of its own; a private runtime folder keeps Qt from asking for one.
-XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_RUNTIME_DIR
 
 install_all_components
 trap stop_xvfb EXIT

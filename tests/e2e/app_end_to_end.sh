@@ -14,9 +14,6 @@ program=$1 screens=$2
 source "$(dirname "$0")/../../scripts/lib/components.sh"
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 require_sandbox
-# The sandbox has no session of its own; a private runtime folder keeps Qt from asking for one.
-XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_RUNTIME_DIR
 
 mkdir -p "$screens"
 rm -f "$screens"/*.png
