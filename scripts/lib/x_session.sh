@@ -1,0 +1,89 @@
+# Helpers for driving the program on a private X server: start Xvfb on a free display, find and
+# wait for windows, take screenshots, close windows as a window manager would. Every wait has a
+# deadline. Source this file; it sets DISPLAY when the server starts.
+
+x_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# start_xvfb: starts Xvfb on the first free display and exports DISPLAY. The server listens only
+# on its socket file under /tmp, not on the abstract socket namespace, which sandboxes share with
+# the host: servers of two sandboxes never take each other's clients.
+start_xvfb() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -nolisten local 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  local number
+  read -r -t 30 number <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  wait_until 30 xdpyinfo >/dev/null 2>&1 || return 1
+  empty_screen=$(screen_digest)
+}
+
+stop_xvfb() {
+  [ -n "${xvfb_pid:-}" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+}
+
+# visible_window NAME: prints the id of a mapped window with exactly that name.
+visible_window() {
+  local pattern
+  pattern=$(printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
+  xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n 1 | grep .
+}
+
+# wait_for_window NAME: waits until a window of that name is mapped and prints its id.
+wait_for_window() {
+  wait_until 30 visible_window "$1" >/dev/null || { echo "no window \"$1\"" >&2; return 1; }
+  visible_window "$1"
+}
+
+window_gone() { ! visible_window "$1" >/dev/null; }
+
+# screen_digest: a digest of what the screen shows now.
+screen_digest() { import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# wait_for_screen_change DIGEST: waits until the screen differs from DIGEST, then until it holds
+# still, so a screenshot taken next shows a finished paint.
+wait_for_screen_change() {
+  wait_until 30 test "$(screen_digest)" != "$1" || return 1
+  local previous current
+  previous=$(screen_digest)
+  for _ in $(seq 50); do
+    sleep 0.1
+    current=$(screen_digest)
+    [ "$current" = "$previous" ] && return 0
+    previous=$current
+  done
+  return 1
+}
+
+# wait_for_first_paint: waits until the screen shows more than it did when the server started.
+wait_for_first_paint() { wait_for_screen_change "$empty_screen"; }
+
+# screenshot FILE: saves the whole screen as a PNG.
+screenshot() { import -window root "$1"; }
+
+# close_window WINDOW: asks the window to close, as a window manager's close button does.
+close_window() { python3 "$x_session_dir/close_window.py" "$1"; }
+
+# wait_for_exit PID SECONDS: waits for a child of this shell to end and sets exit_status. Not
+# to be called in a subshell, which cannot wait for this shell's children.
+wait_for_exit() {
+  wait_until "$2" sh -c "! kill -0 $1 2>/dev/null" || { echo "process $1 still runs" >&2; return 1; }
+  exit_status=0
+  wait "$1" || exit_status=$?
+}

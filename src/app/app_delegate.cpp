@@ -1,0 +1,53 @@
+#include "app/app_delegate.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/content_view.h"
+
+namespace glintwave {
+
+namespace {
+
+// Titled, closable and miniaturisable; without a maximise button, since the window cannot be
+// resized.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+
+void centreOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return;
+  // The content area is centred; the frame, whatever the window manager makes of it, goes around.
+  QRect content(QPoint(), window.size());
+  content.moveCenter(screen->availableGeometry().center());
+  window.setGeometry(content);
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate() : model_(std::make_unique<UninstallModel>()) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  auto window = std::make_unique<QWidget>(nullptr, kWindowFlags);
+  window->setWindowTitle(QCoreApplication::translate("AppDelegate", kWindowTitle));
+  // The window is as large as its content asks, follows it when it changes, and cannot be
+  // resized by the user.
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addWidget(new ContentView(*model_));
+  // Polished first, so the size is the one the window will have once shown.
+  window->ensurePolished();
+  window->adjustSize();
+  centreOnScreen(*window);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  window_ = std::move(window);
+}
+
+}  // namespace glintwave

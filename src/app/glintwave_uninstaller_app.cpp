@@ -1,0 +1,23 @@
+#include "app/glintwave_uninstaller_app.h"
+
+#include <QFile>
+#include <QIcon>
+
+namespace glintwave {
+
+GlintwaveUninstallerApp::GlintwaveUninstallerApp(int& argc, char** argv)
+    : application_(argc, argv), delegate_() {
+  QApplication::setApplicationName(AppDelegate::kWindowTitle);
+  QApplication::setQuitOnLastWindowClosed(
+      AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+  const QString logo = QStringLiteral(":/logo.png");
+  if (QFile::exists(logo))
+    QApplication::setWindowIcon(QIcon(logo));
+}
+
+int GlintwaveUninstallerApp::exec() {
+  delegate_.applicationDidFinishLaunching();
+  return QApplication::exec();
+}
+
+}  // namespace glintwave

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+
+#include "app/app_delegate.h"
+
+namespace glintwave {
+
+// The program's entry structure: it owns the application object and the one delegate, declares
+// no window of its own and runs the event loop. It knows nothing of the window's content.
+class GlintwaveUninstallerApp {
+ public:
+  GlintwaveUninstallerApp(int& argc, char** argv);
+
+  // Finishes launching and runs until the application ends.
+  int exec();
+
+ private:
+  QApplication application_;
+  AppDelegate delegate_;
+};
+
+}  // namespace glintwave

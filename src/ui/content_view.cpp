@@ -1,0 +1,283 @@
+#include "ui/content_view.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/confirmation_alert.h"
+#include "ui/divider.h"
+#include "ui/row_view.h"
+#include "ui/semantic_color.h"
+#include "ui/text_style.h"
+
+namespace glintwave {
+
+namespace {
+
+constexpr int kLogoSide = 40;
+constexpr qreal kLogoCornerRadius = 8;
+
+QString text(const char* key) {
+  return QCoreApplication::translate("ContentView", key);
+}
+
+QLabel* plainLabel(const QString& content, const char* name, QWidget* parent) {
+  auto* label = new QLabel(content, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QPushButton* button(const char* name, QWidget* parent) {
+  auto* result = new QPushButton(parent);
+  result->setObjectName(name);
+  return result;
+}
+
+// The logo fitted into the header's square with its aspect ratio kept, centred, and clipped to a
+// rounded square with smooth edges, drawn for the screen's pixel density.
+QPixmap roundedLogo(const QPixmap& source, qreal pixelRatio) {
+  QPixmap canvas(QSize(kLogoSide, kLogoSide) * pixelRatio);
+  canvas.setDevicePixelRatio(pixelRatio);
+  canvas.fill(Qt::transparent);
+  QPainter painter(&canvas);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  const QRectF frame(0, 0, kLogoSide, kLogoSide);
+  QPainterPath corners;
+  corners.addRoundedRect(frame, kLogoCornerRadius, kLogoCornerRadius);
+  painter.fillPath(corners, Qt::black);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  QRectF target(QPointF(), QSizeF(source.size()).scaled(frame.size(), Qt::KeepAspectRatio));
+  target.moveCenter(frame.center());
+  painter.drawPixmap(target, source, QRectF(source.rect()));
+  return canvas;
+}
+
+}  // namespace
+
+ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      services_(std::move(services)),
+      logo_(QStringLiteral(":/logo.png")),
+      logoView_(new QLabel(this)),
+      selectAll_(button("selectAll", this)),
+      list_(new QScrollArea(this)),
+      notFound_(new QWidget(this)),
+      quit_(button("quit", this)),
+      uninstall_(button("uninstall", this)),
+      selfRemovalNote_(plainLabel(text("This uninstaller will move itself to the Trash."),
+                                  "selfRemovalNote", this)),
+      close_(button("close", this)),
+      alert_(nullptr),
+      observer_(this, [this] { render(); }) {
+  setFixedWidth(kWidth);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addLayout(buildHeader());
+  root->addWidget(new Divider(this));
+  root->addWidget(buildList());
+  root->addWidget(buildNotFoundNote());
+  root->addWidget(new Divider(this));
+  root->addLayout(buildFooter());
+
+  QObject::connect(selectAll_, &QPushButton::clicked, [this] { model_.toggleSelectAll(); });
+  QObject::connect(quit_, &QPushButton::clicked, [this] { services_.terminate(); });
+  QObject::connect(uninstall_, &QPushButton::clicked, [this] { pressUninstall(); });
+  QObject::connect(close_, &QPushButton::clicked, [this] { pressClose(); });
+
+  auto* defaultAction = new QShortcut(this);
+  defaultAction->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  defaultAction->setContext(Qt::WindowShortcut);
+  QObject::connect(defaultAction, &QShortcut::activated, [this] { pressDefaultButton(); });
+
+  // Each item announces its own changes, so a single tick box reaches the header and the footer
+  // as well as its row.
+  observer_.observe(model_.changes());
+  for (const auto& item : model_.items())
+    observer_.observe(item->changes());
+  render();
+}
+
+// The widgets are made once; their fonts and colours never change. Everything that follows the
+// model is set by render().
+QLayout* ContentView::buildHeader() {
+  logoView_->setObjectName("logo");
+  logoView_->setFixedSize(kLogoSide, kLogoSide);
+
+  auto* titleBlock = new QWidget(this);
+  titleBlock->setObjectName("titleBlock");
+  auto* titleLayout = new QVBoxLayout(titleBlock);
+  titleLayout->setContentsMargins(0, 0, 0, 0);
+  titleLayout->setSpacing(2);
+  auto* name = plainLabel(text("Glintwave"), "name", titleBlock);
+  name->setFont(textFont(TextStyle::title2, FontWeight::bold));
+  auto* role = plainLabel(text("Uninstaller"), "role", titleBlock);
+  role->setFont(textFont(TextStyle::subheadline));
+  setTextColor(*role, SemanticColor::secondary);
+  titleLayout->addWidget(name);
+  titleLayout->addWidget(role);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(16, 16, 16, 16);
+  header->setSpacing(12);
+  header->addWidget(logoView_, 0, Qt::AlignVCenter);
+  header->addWidget(titleBlock, 0, Qt::AlignVCenter);
+  header->addStretch();
+  header->addWidget(selectAll_, 0, Qt::AlignVCenter);
+  return header;
+}
+
+QWidget* ContentView::buildList() {
+  auto* listContent = new QWidget;
+  listContent->setObjectName("listContent");
+  auto* rowsLayout = new QVBoxLayout(listContent);
+  rowsLayout->setContentsMargins(0, 4, 0, 4);
+  rowsLayout->setSpacing(4);
+  const auto& items = model_.items();
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    auto* row = new RowView(items[index], model_.didRun(), listContent);
+    rows_.push_back(row);
+    rowsLayout->addWidget(row);
+    // Dividers stand between rows, never after the last one.
+    if (index + 1 < items.size())
+      rowsLayout->addWidget(new Divider(listContent));
+  }
+  list_->setObjectName("itemList");
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setWidgetResizable(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list_->setWidget(listContent);
+  list_->viewport()->setAutoFillBackground(false);
+  listContent->setAutoFillBackground(false);
+  return list_;
+}
+
+QWidget* ContentView::buildNotFoundNote() {
+  notFound_->setObjectName("notFoundNote");
+  auto* notFoundText =
+      plainLabel(text("Glintwave was not found on this system."), "notFoundText", notFound_);
+  notFoundText->setAlignment(Qt::AlignCenter);
+  notFoundText->setFont(textFont(TextStyle::body));
+  setTextColor(*notFoundText, SemanticColor::secondary);
+  auto* layout = new QVBoxLayout(notFound_);
+  layout->setContentsMargins(0, 40, 0, 40);
+  layout->addWidget(notFoundText);
+  return notFound_;
+}
+
+QLayout* ContentView::buildFooter() {
+  quit_->setText(text("Quit"));
+  uninstall_->setText(text("Uninstall"));
+  close_->setText(text("Close"));
+  uninstall_->setDefault(true);
+  close_->setDefault(true);
+  selfRemovalNote_->setFont(textFont(TextStyle::caption));
+  setTextColor(*selfRemovalNote_, SemanticColor::secondary);
+
+  auto* footer = new QHBoxLayout;
+  footer->setContentsMargins(16, 16, 16, 16);
+  footer->addWidget(quit_, 0, Qt::AlignVCenter);
+  footer->addWidget(selfRemovalNote_, 0, Qt::AlignVCenter);
+  footer->addStretch();
+  footer->addWidget(uninstall_, 0, Qt::AlignVCenter);
+  footer->addWidget(close_, 0, Qt::AlignVCenter);
+  return footer;
+}
+
+void ContentView::render() {
+  renderHeader();
+  renderMiddle();
+  renderFooter();
+  if (showConfirm_ && (alert_ == nullptr || !alert_->isVisible()))
+    presentConfirmation();
+}
+
+void ContentView::renderHeader() {
+  logoView_->setVisible(!logo_.isNull());
+  if (!logo_.isNull())
+    logoView_->setPixmap(roundedLogo(logo_, devicePixelRatioF()));
+  selectAll_->setVisible(model_.anythingFound() && !model_.didRun());
+  selectAll_->setText(model_.allFoundSelected() ? text("Deselect All") : text("Select All"));
+}
+
+void ContentView::renderMiddle() {
+  const bool anythingFound = model_.anythingFound();
+  list_->setVisible(anythingFound);
+  notFound_->setVisible(!anythingFound);
+  for (RowView* row : rows_)
+    row->setFinished(model_.didRun());
+  const int rowsHeight = list_->widget()->sizeHint().height();
+  list_->setFixedHeight(std::min(rowsHeight, kListMaximumHeight));
+}
+
+void ContentView::renderFooter() {
+  const bool didRun = model_.didRun();
+  quit_->setVisible(!didRun);
+  uninstall_->setVisible(!didRun);
+  uninstall_->setEnabled(model_.anythingSelected());
+  selfRemovalNote_->setVisible(didRun && !model_.hadFailures());
+  close_->setVisible(didRun);
+}
+
+void ContentView::presentConfirmation() {
+  // Made on first use: a window that is closed without a removal never pays for it.
+  if (alert_ == nullptr) {
+    alert_ = new ConfirmationAlert(this);
+    QObject::connect(alert_, &QDialog::accepted, [this] { confirmRemoval(); });
+    QObject::connect(alert_, &QDialog::rejected, [this] { cancelRemoval(); });
+  }
+  alert_->present(ConfirmationAlert::messageFor(model_));
+}
+
+void ContentView::pressUninstall() {
+  showConfirm_ = true;
+  observer_.scheduleRender();
+}
+
+void ContentView::pressClose() {
+  if (model_.hadFailures()) {
+    services_.terminate();
+    return;
+  }
+  trashSelfAndQuit();
+}
+
+void ContentView::pressDefaultButton() {
+  QPushButton* target = model_.didRun() ? close_ : uninstall_;
+  if (target->isEnabled())
+    target->click();
+}
+
+void ContentView::confirmRemoval() {
+  showConfirm_ = false;
+  // The run blocks the event loop until it returns; the busy cursor says so.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  model_.runUninstall();
+  QGuiApplication::restoreOverrideCursor();
+  observer_.scheduleRender();
+}
+
+void ContentView::cancelRemoval() {
+  showConfirm_ = false;
+  observer_.scheduleRender();
+}
+
+void ContentView::trashSelfAndQuit() {
+  services_.recycleSelf([terminate = services_.terminate] {
+    // The completion may come on any thread; the application ends on the main thread.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), terminate, Qt::QueuedConnection);
+  });
+}
+
+}  // namespace glintwave

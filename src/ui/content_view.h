@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <vector>
+
+#include "model/uninstall_model.h"
+#include "ui/app_services.h"
+#include "ui/change_observer.h"
+
+class QLabel;
+class QLayout;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace glintwave {
+
+class ConfirmationAlert;
+class RowView;
+
+// The content of the program's one window: the header with the select-all button, the list of
+// rows or the not-found note, and the footer with its actions, the confirmation alert and the
+// last step of the program. It observes the model and every item and calls the model's two
+// operations; it owns none of them, and it owns no state but whether the alert is shown.
+class ContentView : public QWidget {
+ public:
+  explicit ContentView(UninstallModel& model, AppServices services = AppServices::platform(),
+                       QWidget* parent = nullptr);
+
+  // The width of the content; its height follows what it shows.
+  static constexpr int kWidth = 380;
+  // The tallest the item list grows before its rows scroll.
+  static constexpr int kListMaximumHeight = 360;
+
+  // The confirmation alert; null until it is first presented.
+  ConfirmationAlert* confirmationAlert() const { return alert_; }
+
+ private:
+  QLayout* buildHeader();
+  QWidget* buildList();
+  QWidget* buildNotFoundNote();
+  QLayout* buildFooter();
+
+  void render();
+  void renderHeader();
+  void renderMiddle();
+  void renderFooter();
+
+  void presentConfirmation();
+  void pressUninstall();
+  void pressClose();
+  void pressDefaultButton();
+  void confirmRemoval();
+  void cancelRemoval();
+  void trashSelfAndQuit();
+
+  UninstallModel& model_;
+  AppServices services_;
+  bool showConfirm_ = false;
+  QPixmap logo_;
+
+  QLabel* logoView_;
+  QPushButton* selectAll_;
+  QScrollArea* list_;
+  std::vector<RowView*> rows_;
+  QWidget* notFound_;
+  QPushButton* quit_;
+  QPushButton* uninstall_;
+  QLabel* selfRemovalNote_;
+  QPushButton* close_;
+  ConfirmationAlert* alert_;
+
+  ChangeObserver observer_;
+};
+
+}  // namespace glintwave

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QFont>
+
+namespace glintwave {
+
+// The text styles the views use, by role.
+enum class TextStyle { body, title2, subheadline, caption, caption2 };
+
+enum class FontWeight { regular, medium, bold };
+
+// The font of a text style: the platform's own font, scaled from its size (which is the body size)
+// in the proportions of a desktop type scale, at the given weight.
+QFont textFont(TextStyle style, FontWeight weight = FontWeight::regular);
+
+}  // namespace glintwave

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The real program from start to end, inside the throwaway root of run-sandboxed.sh, on its own
+# Xvfb, driven by real key and mouse events:
+#   1. every component installed: untick one row with the mouse, Return opens the alert, confirm
+#      from the keyboard, check the disk, Return on "Close": the program ends and lies in the
+#      home Trash;
+#   2. nothing installed: the not-found note; closing the window ends the program with status 0;
+#   3. a Trash that cannot take the program: "Close" still ends it, and it stays where it was;
+#   4. a run with failures, as an ordinary user who cannot remove the system components: the
+#      rows say "Failed", and "Close" ends the program at once without moving it.
+# Usage: app_end_to_end.sh PROGRAM SCREENSHOT_FOLDER
+set -euo pipefail
+program=$1 screens=$2
+source "$(dirname "$0")/../../scripts/lib/components.sh"
+source "$(dirname "$0")/../../scripts/lib/x_session.sh"
+require_sandbox
+
+mkdir -p "$screens"
+rm -f "$screens"/*.png
+trap stop_xvfb EXIT
+start_xvfb
+
+fail() {
+  echo "FAIL after ${SECONDS}s: $*" >&2
+  screenshot "$screens/failure.png" || true
+  exit 1
+}
+check() {
+  local what=$1
+  shift
+  "$@" || fail "$what"
+}
+
+system_paths=("${system_components[@]}")
+settings=$settings_component
+user_presets=$user_presets_component
+au_presets=$au_presets_component
+trash="$HOME/.local/share/Trash"
+
+empty_machine() {
+  find /Library "$HOME" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+}
+
+# start_program [COMMAND...]: copies the program to a fresh folder in the home folder and starts
+# it there, through COMMAND when given, from a working folder of its own; sets program_copy,
+# program_pid and window.
+start_program() {
+  local folder
+  folder=$(mktemp -d "$HOME/Downloads.XXXXXX")
+  program_copy="$folder/glintwave-uninstaller"
+  cp "$program" "$program_copy"
+  working_folder=$(mktemp -d)
+  chmod 755 "$folder" "$working_folder"
+  (cd "$working_folder" && exec "$@" "$program_copy") &
+  program_pid=$!
+  window=$(wait_for_window "Glintwave Uninstaller")
+  wait_for_first_paint
+  xdotool windowfocus --sync "$window"
+}
+
+# press KEY...: real key events to the window that has the focus.
+press() { xdotool key --clearmodifiers "$@"; }
+
+# confirm_removal: Return opens the alert; Tab moves the focus from the safe button to
+# "Uninstall" and Space presses it. Waits until the window shows the outcome.
+confirm_removal() {
+  press Return
+  alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
+  xdotool windowfocus --sync "$alert"
+  local before
+  before=$(screen_digest)
+  press Tab space
+  check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
+  check "the window shows the outcome" wait_for_screen_change "$before"
+  xdotool windowfocus --sync "$window"
+}
+
+# The position of the first row's tick box inside the window: below the header (16 + 40 + 16),
+# the divider (1), the list's inset (4) and the row's inset (6), and 16 in from the left.
+first_tick_box=(24 91)
+
+echo "run 1: everything installed"
+empty_machine
+install_all_components
+echo "my own preset" >"$user_presets/Mine.preset"
+start_program
+screenshot "$screens/1-ready.png"
+before=$(screen_digest)
+xdotool mousemove --window "$window" "${first_tick_box[@]}" click 1
+check "the click changes the window" wait_for_screen_change "$before"
+screenshot "$screens/2-ready-first-row-unticked.png"
+
+before=$(screen_digest)
+press Return
+alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
+check "the alert is drawn" wait_for_screen_change "$before"
+screenshot "$screens/3-alert.png"
+xdotool windowfocus --sync "$alert"
+before=$(screen_digest)
+# The focus starts on the safe button; Tab moves it to "Uninstall" and Space presses it.
+press Tab space
+check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
+check "the window shows the outcome" wait_for_screen_change "$before"
+screenshot "$screens/4-finished.png"
+
+for path in "${system_paths[@]:1}" "$settings"; do
+  check "ticked component removed: $path" test ! -e "$path"
+done
+check "unticked component kept" test -f "${system_paths[0]}/Contents/Info.plist"
+check "user presets untouched" test "$(cat "$user_presets/Mine.preset")" = "my own preset"
+check "Audio Unit presets untouched" test -f "$au_presets/Contents/Info.plist"
+check "emptied vendor folder pruned" test ! -e "/Library/Application Support/[Korvane] Ulmstead"
+check "emptied settings folder pruned" test ! -e "$(dirname "$settings")"
+
+xdotool windowfocus --sync "$window"
+press Return
+wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
+check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+check "the program left its folder" test ! -e "$program_copy"
+check "the program is in the Trash" test -f "$trash/files/glintwave-uninstaller"
+check "the Trash records where it came from" \
+  grep -qx "Path=$program_copy" "$trash/info/glintwave-uninstaller.trashinfo"
+check "nothing lands in the working folder" test -z "$(ls -A "$working_folder")"
+
+echo "run 2: nothing installed"
+empty_machine
+start_program
+screenshot "$screens/5-not-found.png"
+close_window "$window"
+wait_for_exit "$program_pid" 30 || fail "closing the window does not end the program"
+check "closing the window ends the program with status 0 (got $exit_status)" test "$exit_status" = 0
+check "closing the window moves nothing" test -x "$program_copy"
+
+echo "run 3: a Trash that cannot take the program"
+empty_machine
+install_component "$settings"
+mkdir -p "$trash/files"
+# Read-only even for root: the sandbox binds the system folders read-only.
+ln -s /usr/share "$trash/info"
+start_program
+confirm_removal
+check "the ticked component is removed" test ! -e "$settings"
+press Return
+wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
+check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+check "the program stays where it was" test -x "$program_copy"
+check "the program is not in the Trash" test -z "$(ls -A "$trash/files")"
+check "nothing lands in the working folder" test -z "$(ls -A "$working_folder")"
+
+echo "run 4: a run with failures"
+empty_machine
+for path in "${system_paths[@]:0:2}" "$settings"; do
+  install_component "$path"
+done
+chown -R nobody: "$HOME" "$XDG_RUNTIME_DIR"
+start_program setpriv --reuid=nobody --regid=nogroup --clear-groups
+confirm_removal
+screenshot "$screens/6-finished-with-failures.png"
+check "the user's own component is removed" test ! -e "$settings"
+check "the system components stay" test -d "${system_paths[0]}" -a -d "${system_paths[1]}"
+press Return
+wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
+check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+check "the program stays where it was" test -x "$program_copy"
+check "nothing is put in the Trash" test ! -e "$trash"
+
+echo "all end-to-end runs passed; screenshots in $screens"

@@ -1,0 +1,62 @@
+#include "app/app_delegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+
+#include "support/install.h"
+#include "support/sandbox.h"
+#include "ui/content_view.h"
+#include "widget_testing.h"
+
+namespace glintwave {
+namespace {
+
+using testing::settle;
+
+class AppDelegateTest : public testing::SandboxedTest {
+ protected:
+  static int visibleWindows() {
+    int count = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+      count += widget->isVisible();
+    return count;
+  }
+};
+
+TEST_F(AppDelegateTest, ProbesBeforeAnyWindowThenShowsOneFixedCentredWindow) {
+  testing::installRows(testing::sandboxHome(), {0, 4});
+  AppDelegate delegate;
+  EXPECT_EQ(delegate.window(), nullptr);
+  EXPECT_EQ(visibleWindows(), 0) << "no window before launching ends";
+  std::vector<bool> found;
+  for (const auto& item : delegate.model().items())
+    found.push_back(item->found());
+  EXPECT_EQ(found, (std::vector<bool>{true, false, false, false, true, false, false}));
+
+  delegate.applicationDidFinishLaunching();
+  settle();
+
+  QWidget* window = delegate.window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Glintwave Uninstaller");
+  ASSERT_EQ(window->children().count(), 2) << "a layout and the content";
+  const auto* content = dynamic_cast<ContentView*>(window->children().last());
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(window->size(), QSize(ContentView::kWidth, content->sizeHint().height()))
+      << "the window takes the content's size";
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window cannot be resized";
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  const QPoint screenCentre = window->screen()->availableGeometry().center();
+  EXPECT_LE((window->geometry().center() - screenCentre).manhattanLength(), 1);
+  EXPECT_EQ(visibleWindows(), 1);
+}
+
+}  // namespace
+}  // namespace glintwave

@@ -1,0 +1,486 @@
+#include "ui/content_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QThread>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "support/fakes.h"
+#include "support/files.h"
+#include "support/install.h"
+#include "support/sandbox.h"
+#include "ui/confirmation_alert.h"
+#include "ui/divider.h"
+#include "ui/row_view.h"
+#include "widget_testing.h"
+
+// The logo is a compiled-in resource; these switch it off and on again, as if the program had
+// been built without it.
+void removeLogoResource() {
+  Q_CLEANUP_RESOURCE(resources);
+}
+void restoreLogoResource() {
+  Q_INIT_RESOURCE(resources);
+}
+
+namespace glintwave {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::installRows;
+using testing::kAllRows;
+using testing::sandboxHome;
+using testing::settle;
+
+// A model over the sandbox's real /Library and home folder, whose privileged batch removes the
+// privileged targets the way the real script would, and a content view whose terminate and
+// self-removal only record that they were asked.
+class ContentViewTest : public testing::SandboxedTest {
+ protected:
+  void TearDown() override {
+    startOver();
+    SandboxedTest::TearDown();
+  }
+
+  // Drops the view and the model and empties the sandbox, for the next case of a table.
+  void startOver() {
+    view_.reset();
+    model_.reset();
+    testing::emptySandbox();
+    files.failingRemovals.clear();
+  }
+
+  UninstallModel& modelWith(const std::set<int>& installed) {
+    installRows(sandboxHome(), installed);
+    model_.emplace(sandboxHome(), files, bridge);
+    bridge.effect = [this] {
+      for (const auto& item : model_->items()) {
+        if (item->requiresAdmin() && item->selected())
+          fs::remove_all(item->paths().front());
+      }
+    };
+    return *model_;
+  }
+
+  ContentView& showView() {
+    view_ = std::make_unique<ContentView>(*model_, recorders());
+    view_->show();
+    settle();
+    return *view_;
+  }
+
+  AppServices recorders() {
+    return {.terminate =
+                [this] {
+                  ++terminations;
+                  terminationThreads.insert(QThread::currentThread());
+                },
+            .recycleSelf =
+                [this](std::function<void()> completion) {
+                  recycleRequests.push_back(std::move(completion));
+                }};
+  }
+
+  template <typename Widget = QWidget>
+  Widget& child(const char* name) const {
+    auto* widget = view_->findChild<Widget*>(name);
+    if (widget == nullptr)
+      throw std::runtime_error(std::string("no child ") + name);
+    return *widget;
+  }
+  QPushButton& button(const char* name) const { return child<QPushButton>(name); }
+
+  std::vector<RowView*> rows() const {
+    // The views carry no meta-object of their own, so they are told apart by their C++ type.
+    std::vector<RowView*> found;
+    for (QWidget* widget : view_->findChild<QWidget*>("listContent")->findChildren<QWidget*>()) {
+      if (auto* row = dynamic_cast<RowView*>(widget))
+        found.push_back(row);
+    }
+    return found;
+  }
+  QCheckBox& tickBoxOfRow(std::size_t row) const {
+    return *rows().at(row)->findChild<QCheckBox*>("tickBox");
+  }
+  std::vector<bool> selection() const {
+    std::vector<bool> selected;
+    for (const auto& item : model_->items())
+      selected.push_back(item->selected());
+    return selected;
+  }
+
+  ConfirmationAlert& openAlert() {
+    QTest::mouseClick(&button("uninstall"), Qt::LeftButton);
+    settle();
+    return alert();
+  }
+
+  ConfirmationAlert& alert() const {
+    if (view_->confirmationAlert() == nullptr)
+      throw std::runtime_error("no alert was presented");
+    return *view_->confirmationAlert();
+  }
+  bool alertShown() const {
+    return view_->confirmationAlert() != nullptr && view_->confirmationAlert()->isVisible();
+  }
+
+  testing::RecordingFileManager files;
+  testing::FakeBridge bridge;
+  int terminations = 0;
+  std::set<QThread*> terminationThreads;
+  std::vector<std::function<void()>> recycleRequests;
+  std::optional<UninstallModel> model_;
+  std::unique_ptr<ContentView> view_;
+};
+
+TEST_F(ContentViewTest, ShowsOneStateForEachStageOfTheModel) {
+  struct Visible {
+    bool list, notFound, selectAll, quit, uninstall, selfRemovalNote, close;
+    bool operator==(const Visible&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::set<int> installed;
+    bool run;
+    std::set<std::string> failing;
+    Visible visible;
+    bool uninstallEnabled;
+  };
+  const std::string settings =
+      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  const Case cases[] = {
+      {"nothing found", {}, false, {}, {false, true, false, true, true, false, false}, false},
+      {"ready", kAllRows, false, {}, {true, false, true, true, true, false, false}, true},
+      {"finished", kAllRows, true, {}, {true, false, false, false, false, true, true}, true},
+      {"finished with a failure",
+       kAllRows,
+       true,
+       {settings},
+       {true, false, false, false, false, false, true},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.failingRemovals = c.failing;
+    auto& model = modelWith(c.installed);
+    showView();
+    if (c.run)
+      model.runUninstall();
+    settle();
+
+    const Visible visible{child("itemList").isVisible(),   child("notFoundNote").isVisible(),
+                          button("selectAll").isVisible(), button("quit").isVisible(),
+                          button("uninstall").isVisible(), child("selfRemovalNote").isVisible(),
+                          button("close").isVisible()};
+    EXPECT_EQ(visible, c.visible);
+    if (c.visible.uninstall) {
+      EXPECT_EQ(button("uninstall").isEnabled(), c.uninstallEnabled);
+    }
+    const auto& note = child<QLabel>("notFoundText");
+    EXPECT_EQ(note.text(), "Glintwave was not found on this system.");
+    if (c.visible.notFound) {
+      EXPECT_EQ(child("notFoundNote").height(), 40 + note.height() + 40) << "padded by 40";
+      EXPECT_EQ(note.width(), ContentView::kWidth) << "the note takes the full width";
+      EXPECT_EQ(note.alignment(), Qt::AlignCenter);
+    }
+    EXPECT_EQ(child<QLabel>("selfRemovalNote").text(),
+              "This uninstaller will move itself to the Trash.");
+    EXPECT_EQ(button("quit").text(), "Quit");
+    EXPECT_EQ(button("uninstall").text(), "Uninstall");
+    EXPECT_EQ(button("close").text(), "Close");
+    EXPECT_EQ(view_->width(), ContentView::kWidth);
+    for (RowView* row : rows()) {
+      EXPECT_EQ(row->findChild<QCheckBox*>("tickBox")->isEnabled(), row->item().found() && !c.run);
+    }
+    startOver();
+  }
+}
+
+TEST_F(ContentViewTest, SelectAllAndUninstallFollowTheButtonAndSingleTicks) {
+  auto& model = modelWith({0, 1, 2, 3, 4});
+  showView();
+  auto& selectAll = button("selectAll");
+  auto& uninstall = button("uninstall");
+  EXPECT_EQ(selectAll.text(), "Deselect All");
+  EXPECT_TRUE(uninstall.isEnabled());
+
+  QTest::mouseClick(&tickBoxOfRow(0), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(model.items()[0]->selected());
+  EXPECT_EQ(selectAll.text(), "Select All") << "one unticked row is enough";
+  EXPECT_TRUE(uninstall.isEnabled());
+
+  QTest::mouseClick(&selectAll, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(selection(), (std::vector<bool>{true, true, true, true, true, false, false}));
+  EXPECT_EQ(selectAll.text(), "Deselect All");
+
+  QTest::mouseClick(&selectAll, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(model.anythingSelected());
+  EXPECT_EQ(selectAll.text(), "Select All");
+  EXPECT_FALSE(uninstall.isEnabled());
+
+  QTest::mouseClick(&tickBoxOfRow(3), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(uninstall.isEnabled()) << "a single tick enables the removal";
+  EXPECT_EQ(selectAll.text(), "Select All");
+}
+
+TEST_F(ContentViewTest, ListHasOneDividerBetweenEachPairOfRows) {
+  modelWith(kAllRows);
+  showView();
+  const QLayout& list = *child("listContent").layout();
+  std::vector<std::string> kinds;
+  for (int index = 0; index < list.count(); ++index) {
+    const QWidget* widget = list.itemAt(index)->widget();
+    kinds.push_back(dynamic_cast<const RowView*>(widget)   ? "row"
+                    : dynamic_cast<const Divider*>(widget) ? "divider"
+                                                           : "other");
+  }
+  EXPECT_EQ(kinds,
+            (std::vector<std::string>{"row", "divider", "row", "divider", "row", "divider", "row",
+                                      "divider", "row", "divider", "row", "divider", "row"}));
+}
+
+TEST_F(ContentViewTest, ListGrowsWithItsRowsUpToItsMaximumAndThenScrolls) {
+  const QFont platformFont = QApplication::font();
+  for (const double scale : {1.0, 2.5}) {
+    SCOPED_TRACE(scale);
+    QFont font = platformFont;
+    font.setPointSizeF(platformFont.pointSizeF() * scale);
+    QApplication::setFont(font);
+    modelWith(kAllRows);
+    showView();
+    const auto& list = child<QScrollArea>("itemList");
+    const int rowsHeight = list.widget()->sizeHint().height();
+    if (rowsHeight <= ContentView::kListMaximumHeight) {
+      EXPECT_EQ(list.height(), rowsHeight);
+      EXPECT_EQ(list.verticalScrollBar()->maximum(), 0);
+    } else {
+      EXPECT_EQ(list.height(), ContentView::kListMaximumHeight);
+      EXPECT_GT(list.verticalScrollBar()->maximum(), 0) << "the rows scroll inside the list";
+    }
+    EXPECT_EQ(rowsHeight > ContentView::kListMaximumHeight, scale > 1.0)
+        << "the larger font must make the rows need more room than the list may take";
+    startOver();
+  }
+  QApplication::setFont(platformFont);
+}
+
+TEST_F(ContentViewTest, AlertListsExactlyWhatTheRunWillTake) {
+  struct Case {
+    const char* name;
+    std::set<int> installed;
+    // Selected although not installed: the alert must leave it out.
+    int selectedButAbsent;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"nothing kept", {5}, 0, "The following will be removed:\n\n"},
+      {"one kept", {0, 5}, 1, "The following will be removed:\n\n\u2022 VST3 plug-in"},
+      {"three kept",
+       {0, 2, 4, 5},
+       3,
+       "The following will be removed:\n\n\u2022 VST3 plug-in\n\u2022 AAX plug-in\n"
+       "\u2022 Settings & license"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& model = modelWith(c.installed);
+    model.items()[static_cast<std::size_t>(c.selectedButAbsent)]->setSelected(true);
+    showView();
+    ASSERT_TRUE(button("uninstall").isEnabled());
+
+    auto& alert = openAlert();
+    ASSERT_TRUE(alert.isVisible());
+    EXPECT_EQ(alert.message().toStdString(), c.message);
+    EXPECT_EQ(alert.findChild<QLabel*>("title")->text(), "Uninstall Glintwave?");
+    EXPECT_EQ(alert.uninstallButton()->text(), "Uninstall");
+    EXPECT_TRUE(alert.cancelButton()->isDefault()) << "the safe button answers Return";
+    EXPECT_FALSE(alert.uninstallButton()->isDefault());
+    alert.reject();
+    startOver();
+  }
+}
+
+TEST_F(ContentViewTest, DismissingTheAlertChangesNothing) {
+  struct Case {
+    const char* name;
+    void (*dismiss)(ConfirmationAlert&);
+  };
+  const Case cases[] = {
+      {"Cancel", [](ConfirmationAlert& a) { QTest::mouseClick(a.cancelButton(), Qt::LeftButton); }},
+      {"Escape", [](ConfirmationAlert& a) { QTest::keyClick(&a, Qt::Key_Escape); }},
+      {"Return", [](ConfirmationAlert& a) { QTest::keyClick(&a, Qt::Key_Return); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& model = modelWith(kAllRows);
+    showView();
+    const auto before = selection();
+
+    c.dismiss(openAlert());
+    settle();
+
+    EXPECT_FALSE(alertShown());
+    EXPECT_EQ(selection(), before);
+    EXPECT_FALSE(model.didRun());
+    EXPECT_TRUE(bridge.sources.empty());
+    EXPECT_TRUE(files.removals.empty());
+    EXPECT_TRUE(button("uninstall").isVisible());
+    EXPECT_TRUE(button("uninstall").isEnabled());
+    EXPECT_TRUE(openAlert().isVisible()) << "the alert can be opened again";
+    alert().reject();
+    startOver();
+  }
+}
+
+TEST_F(ContentViewTest, ConfirmingRunsOnceAndShowsTheOutcome) {
+  auto& model = modelWith(kAllRows);
+  showView();
+  QTest::keyClick(view_.get(), Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(alertShown()) << "Return presses Uninstall";
+  auto& alert = this->alert();
+
+  QTest::mouseClick(alert.uninstallButton(), Qt::LeftButton);
+  settle();
+
+  EXPECT_FALSE(alert.isVisible());
+  EXPECT_EQ(bridge.sources.size(), 1u) << "one privileged batch";
+  EXPECT_TRUE(model.didRun());
+  EXPECT_TRUE(button("close").isVisible());
+  EXPECT_FALSE(button("uninstall").isVisible());
+  std::vector<std::string> badges;
+  for (RowView* row : rows()) {
+    badges.push_back(row->findChild<QLabel*>("badgeText")->text().toStdString());
+  }
+  EXPECT_EQ(badges, (std::vector<std::string>{"Removed", "Removed", "Removed", "Removed", "Removed",
+                                              "Skipped", "Skipped"}));
+  for (std::size_t row = 0; row < 7; ++row) {
+    EXPECT_EQ(fs::exists(model.items()[row]->paths().front()), row >= 5) << row;
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
+}
+
+TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
+  modelWith({5});
+  showView();
+  ASSERT_FALSE(button("uninstall").isEnabled());
+  QTest::keyClick(view_.get(), Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(alertShown());
+
+  QTest::mouseClick(&tickBoxOfRow(5), Qt::LeftButton);
+  settle();
+  QTest::keyClick(view_.get(), Qt::Key_Enter);
+  settle();
+  EXPECT_TRUE(alertShown());
+  alert().reject();
+}
+
+TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterARunWithoutFailures) {
+  const std::string settings =
+      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  struct Case {
+    const char* name;
+    std::set<std::string> failing;
+    std::size_t recycleRequests;
+    int terminationsAtOnce;
+  };
+  const Case cases[] = {
+      {"no failures", {}, 1, 0},
+      {"a failure", {settings}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminations = 0;
+    recycleRequests.clear();
+    terminationThreads.clear();
+    files.failingRemovals = c.failing;
+    auto& model = modelWith(kAllRows);
+    showView();
+    model.runUninstall();
+    settle();
+
+    QTest::keyClick(view_.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(recycleRequests.size(), c.recycleRequests);
+    EXPECT_EQ(terminations, c.terminationsAtOnce);
+
+    // The platform answers on a thread of its own; the program ends on the main thread.
+    for (auto& completion : recycleRequests)
+      std::thread(completion).join();
+    EXPECT_EQ(terminations, c.terminationsAtOnce) << "the termination waits for the event loop";
+    settle();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(terminationThreads, std::set<QThread*>{QThread::currentThread()});
+    EXPECT_TRUE(button("close").isEnabled()) << "the window stays as it is";
+    startOver();
+  }
+}
+
+TEST_F(ContentViewTest, CloseTwiceAsksTwiceAndEachAnswerEndsTheProgram) {
+  auto& model = modelWith({4});
+  showView();
+  model.runUninstall();
+  settle();
+  QTest::mouseClick(&button("close"), Qt::LeftButton);
+  QTest::mouseClick(&button("close"), Qt::LeftButton);
+  ASSERT_EQ(recycleRequests.size(), 2u);
+  for (auto& completion : recycleRequests)
+    completion();
+  settle();
+  EXPECT_EQ(terminations, 2);
+}
+
+TEST_F(ContentViewTest, QuitEndsTheProgramAtOnceAndMovesNothing) {
+  modelWith(kAllRows);
+  showView();
+  QTest::mouseClick(&button("quit"), Qt::LeftButton);
+  EXPECT_EQ(terminations, 1);
+  EXPECT_TRUE(recycleRequests.empty());
+  EXPECT_TRUE(files.removals.empty());
+}
+
+TEST_F(ContentViewTest, HeaderStartsWithTheLogoOnlyWhenTheResourceExists) {
+  struct Case {
+    const char* name;
+    bool resource;
+  };
+  for (const Case c : {Case{"with the logo", true}, Case{"without a logo resource", false}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.resource)
+      removeLogoResource();
+    modelWith(kAllRows);
+    showView();
+    const auto& logo = child<QLabel>("logo");
+    const auto& titleBlock = child("titleBlock");
+    EXPECT_EQ(logo.isVisible(), c.resource);
+    // The header is inset by 16; the logo is 40 wide and 12 stands between children.
+    EXPECT_EQ(titleBlock.x(), c.resource ? 16 + 40 + 12 : 16);
+    if (c.resource) {
+      EXPECT_EQ(logo.geometry(), QRect(16, 16, 40, 40));
+      const QImage image = logo.pixmap().toImage();
+      EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the corners are rounded off";
+      EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+    }
+    restoreLogoResource();
+    startOver();
+  }
+}
+
+}  // namespace
+}  // namespace glintwave
