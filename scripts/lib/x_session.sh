@@ -16,12 +16,14 @@ wait_until() {
 
 # start_xvfb: starts Xvfb on the first free display and exports DISPLAY. The server listens only
 # on its socket file under /tmp, not on the abstract socket namespace, which sandboxes share with
-# the host: servers of two sandboxes never take each other's clients.
+# the host: servers of two sandboxes never take each other's clients. It never resets: a server
+# that resets when its last client leaves refuses a client that connects meanwhile, such as the
+# program starting while a wait polls the screen.
 start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -nolisten local 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -nolisten local -noreset 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   local number
   read -r -t 30 number <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }
@@ -55,11 +57,13 @@ window_gone() { ! visible_window "$1" >/dev/null; }
 
 # screen_digest: a digest of what the screen shows now.
 screen_digest() { import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# screen_differs DIGEST: whether the screen shows something else now.
+screen_differs() { [ "$(screen_digest)" != "$1" ]; }
 
 # wait_for_screen_change DIGEST: waits until the screen differs from DIGEST, then until it holds
 # still, so a screenshot taken next shows a finished paint.
 wait_for_screen_change() {
-  wait_until 30 test "$(screen_digest)" != "$1" || return 1
+  wait_until 30 screen_differs "$1" || return 1
   local previous current
   previous=$(screen_digest)
   for _ in $(seq 50); do
