@@ -13,67 +13,13 @@ set -euo pipefail
 program=$1 screens=$2
 source "$(dirname "$0")/../../scripts/lib/components.sh"
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
-require_sandbox
-
-mkdir -p "$screens"
-rm -f "$screens"/*.png
-trap stop_xvfb EXIT
-start_xvfb
-
-fail() {
-  echo "FAIL after ${SECONDS}s: $*" >&2
-  screenshot "$screens/failure.png" || true
-  exit 1
-}
-check() {
-  local what=$1
-  shift
-  "$@" || fail "$what"
-}
+source "$(dirname "$0")/driving.sh"
+start_session
 
 system_paths=("${system_components[@]}")
 settings=$settings_component
 user_presets=$user_presets_component
 au_presets=$au_presets_component
-trash="$HOME/.local/share/Trash"
-
-empty_machine() {
-  find /Library "$HOME" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
-}
-
-# start_program [COMMAND...]: copies the program to a fresh folder in the home folder and starts
-# it there, through COMMAND when given, from a working folder of its own; sets program_copy,
-# program_pid and window.
-start_program() {
-  local folder
-  folder=$(mktemp -d "$HOME/Downloads.XXXXXX")
-  program_copy="$folder/glintwave-uninstaller"
-  cp "$program" "$program_copy"
-  working_folder=$(mktemp -d)
-  chmod 755 "$folder" "$working_folder"
-  (cd "$working_folder" && exec "$@" "$program_copy") &
-  program_pid=$!
-  window=$(wait_for_window "Glintwave Uninstaller")
-  wait_for_first_paint
-  xdotool windowfocus --sync "$window"
-}
-
-# press KEY...: real key events to the window that has the focus.
-press() { xdotool key --clearmodifiers "$@"; }
-
-# confirm_removal: Return opens the alert; Tab moves the focus from the safe button to
-# "Uninstall" and Space presses it. Waits until the window shows the outcome.
-confirm_removal() {
-  press Return
-  alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
-  xdotool windowfocus --sync "$alert"
-  local before
-  before=$(screen_digest)
-  press Tab space
-  check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
-  check "the window shows the outcome" wait_for_screen_change "$before"
-  xdotool windowfocus --sync "$window"
-}
 
 # The position of the first row's tick box inside the window: below the header (16 + 40 + 16),
 # the divider (1), the list's inset (4) and the row's inset (6), and 16 in from the left.

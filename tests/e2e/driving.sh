@@ -1,0 +1,74 @@
+# Helpers for the end-to-end scripts that drive the real program: failing with a screenshot,
+# emptying the sandbox, placing and starting a copy of the program, pressing keys and confirming
+# the removal. Source this after scripts/lib/components.sh and scripts/lib/x_session.sh, with
+# `program` (the built program) and `screens` (the screenshot folder) set.
+
+trash="$HOME/.local/share/Trash"
+
+# start_session: refuses to run outside the sandbox, empties the screenshot folder and starts a
+# private X server that stops with the script.
+start_session() {
+  require_sandbox
+  mkdir -p "$screens"
+  rm -f "$screens"/*.png
+  trap stop_xvfb EXIT
+  start_xvfb
+}
+
+fail() {
+  echo "FAIL after ${SECONDS}s: $*" >&2
+  screenshot "$screens/failure.png" || true
+  exit 1
+}
+check() {
+  local what=$1
+  shift
+  "$@" || fail "$what"
+}
+
+empty_machine() {
+  find /Library "$HOME" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+}
+
+# place_program FOLDER: copies the program into FOLDER and sets program_copy.
+place_program() {
+  program_copy="$1/glintwave-uninstaller"
+  cp "$program" "$program_copy"
+  chmod 755 "$1"
+}
+
+# launch_program [COMMAND...]: starts program_copy, through COMMAND when given, from a working
+# folder of its own; sets working_folder, program_pid and window.
+launch_program() {
+  working_folder=$(mktemp -d)
+  chmod 755 "$working_folder"
+  (cd "$working_folder" && exec "$@" "$program_copy") &
+  program_pid=$!
+  window=$(wait_for_window "Glintwave Uninstaller")
+  wait_for_first_paint
+  xdotool windowfocus --sync "$window"
+}
+
+# start_program [COMMAND...]: a fresh copy of the program in the home folder, started as
+# launch_program does.
+start_program() {
+  place_program "$(mktemp -d "$HOME/Downloads.XXXXXX")"
+  launch_program "$@"
+}
+
+# press KEY...: real key events to the window that has the focus.
+press() { xdotool key --clearmodifiers "$@"; }
+
+# confirm_removal: Return opens the alert; Tab moves the focus from the safe button to
+# "Uninstall" and Space presses it. Waits until the window shows the outcome.
+confirm_removal() {
+  press Return
+  alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
+  xdotool windowfocus --sync "$alert"
+  local before
+  before=$(screen_digest)
+  press Tab space
+  check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
+  check "the window shows the outcome" wait_for_screen_change "$before"
+  xdotool windowfocus --sync "$window"
+}
