@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
+#include <QToolTip>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -430,6 +431,84 @@ TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterARunWithoutFailur
     EXPECT_TRUE(button("close").isEnabled()) << "the window stays as it is";
     startOver();
   }
+}
+
+// A run that fails in every way a row can fail: a user-level removal refused, a user-level entry
+// that comes back, and a privileged batch that fails for two of its four components only.
+TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMovesNothing) {
+  const std::string settings =
+      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  const std::string userPresets = sandboxHome() + "/Documents/[Korvane] Ulmstead/Presets/Glintwave";
+  const std::string scriptError =
+      "rm: cannot remove '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3/Contents': Read-only file "
+      "system\n\"quoted\" & <b>not markup</b>";
+  files.failingRemovals = {settings};
+  files.resurrectedRemovals = {userPresets};
+  auto& model = modelWith(kAllRows);
+  model.items()[5]->setSelected(true);
+  bridge.answer = {.compiled = true,
+                   .error = ScriptErrorReport{.number = 1, .message = scriptError}};
+  // The script got as far as the Audio Unit and the factory presets.
+  bridge.effect = [&model] {
+    fs::remove_all(model.items()[1]->paths().front());
+    fs::remove_all(model.items()[3]->paths().front());
+  };
+  showView();
+  QTest::keyClick(view_.get(), Qt::Key_Return);
+  settle();
+  QTest::mouseClick(alert().uninstallButton(), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(model.didRun());
+
+  struct Shown {
+    std::string badge, toolTip;
+    bool operator==(const Shown&) const = default;
+  };
+  const std::string injected = "injected failure for " + settings;
+  const std::vector<Shown> expected = {
+      {"Failed", scriptError},                   // VST3
+      {"Removed", ""},                           // Audio Unit
+      {"Failed", scriptError},                   // AAX
+      {"Removed", ""},                           // factory presets
+      {"Failed", injected},                      // settings
+      {"Failed", "Could not be fully removed"},  // user presets
+      {"Skipped", ""},                           // Audio Unit presets, never ticked
+  };
+  std::vector<Shown> shown;
+  for (RowView* row : rows()) {
+    QLabel* badgeText = row->findChild<QLabel*>("badgeText");
+    shown.push_back({badgeText->text().toStdString(),
+                     row->findChild<QWidget*>("badge")->toolTip().toStdString()});
+    if (badgeText->text() != "Failed")
+      continue;
+    // Hovering over the word "Failed" shows the reason, as the pointer would.
+    const QPoint centre = badgeText->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, centre, badgeText->mapToGlobal(centre));
+    QApplication::sendEvent(badgeText, &hover);
+    EXPECT_TRUE(QToolTip::isVisible()) << row->item().title();
+    EXPECT_EQ(QToolTip::text().toStdString(), shown.back().toolTip) << row->item().title();
+    QToolTip::hideText();
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(model.hadFailures());
+  EXPECT_FALSE(child("selfRemovalNote").isVisible());
+  for (const int row : {0, 2, 4, 5}) {
+    EXPECT_TRUE(fs::exists(model.items()[static_cast<std::size_t>(row)]->paths().front())) << row;
+  }
+
+  // "Close" ends the program at once, each time it is pressed before the program has gone.
+  ASSERT_TRUE(button("close").isVisible());
+  // The offscreen platform leaves no window active once a tool-tip has closed; a desktop gives
+  // the activation back to the window the pointer rests on.
+  view_->activateWindow();
+  settle();
+  ASSERT_EQ(QApplication::activeWindow(), view_.get());
+  QTest::keyClick(view_.get(), Qt::Key_Return);
+  EXPECT_EQ(terminations, 1);
+  QTest::mouseClick(&button("close"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(terminations, 2);
+  EXPECT_TRUE(recycleRequests.empty()) << "nothing is moved to the Trash";
 }
 
 TEST_F(ContentViewTest, CloseTwiceAsksTwiceAndEachAnswerEndsTheProgram) {
