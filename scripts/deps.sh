@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libglib2.0-dev
   bubblewrap util-linux pkexec
+  strace
   xvfb xdotool imagemagick x11-utils fonts-dejavu-core python3
   hyperfine valgrind clang libclang-rt-14-dev
 )
