@@ -11,8 +11,6 @@
 # Usage: app_end_to_end.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
-source "$(dirname "$0")/../../scripts/lib/components.sh"
-source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 source "$(dirname "$0")/driving.sh"
 start_session
 

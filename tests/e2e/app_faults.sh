@@ -12,8 +12,6 @@
 # Usage: app_faults.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
-source "$(dirname "$0")/../../scripts/lib/components.sh"
-source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 source "$(dirname "$0")/driving.sh"
 start_session
 # The mounts made below vanish with the sandbox; each run releases its own before the next one

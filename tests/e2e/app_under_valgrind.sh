@@ -8,8 +8,6 @@
 set -euo pipefail
 program=$1 screens=$2
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/lib/components.sh"
-source "$here/../../scripts/lib/x_session.sh"
 source "$here/driving.sh"
 start_session
 

@@ -1,7 +1,10 @@
 # Helpers for the end-to-end scripts that drive the real program: failing with a screenshot,
 # emptying the sandbox, placing and starting a copy of the program, pressing keys and confirming
-# the removal. Source this after scripts/lib/components.sh and scripts/lib/x_session.sh, with
+# the removal, on top of the component and X server helpers of scripts/lib. Source this with
 # `program` (the built program) and `screens` (the screenshot folder) set.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/components.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/x_session.sh"
 
 trash="$HOME/.local/share/Trash"
 
