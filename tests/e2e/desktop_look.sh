@@ -15,27 +15,26 @@ set -euo pipefail
 program=$1 screens=$2
 source "$(dirname "$0")/../../scripts/lib/components.sh"
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
+source "$(dirname "$0")/../../scripts/lib/checks.sh"
 require_sandbox
 
 mkdir -p "$screens"
 rm -f "$screens"/look-*.png
+failure_screenshot=$screens/look-failure.png
 trap stop_xvfb EXIT
 # Tall enough for the window at twice the density.
 start_xvfb 1920x1200
 
-fail() {
-  echo "FAIL after ${SECONDS}s: $*" >&2
-  screenshot "$screens/look-failure.png" || true
-  exit 1
-}
-check() {
-  local what=$1
-  shift
-  "$@" || fail "$what"
-}
-
 empty_machine() {
   find /Library "$HOME" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+}
+
+# install_a_mix: two system components, which an ordinary user cannot remove, and the user's own
+# settings, which go.
+install_a_mix() {
+  for path in "${system_components[@]:0:2}" "$settings_component"; do
+    install_component "$path"
+  done
 }
 
 # launch TITLE [ENVIRONMENT...]: starts a copy of the program (a run without failures may move
@@ -72,6 +71,13 @@ finish() {
 
 press() { xdotool key --clearmodifiers "$@"; }
 
+# close_with_return: after a run with failures, Return presses "Close", which ends the program.
+close_with_return() {
+  press Return
+  wait_for_exit "$program_pid" 30 || fail "Return on \"Close\" does not end the program"
+  check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+}
+
 # confirm_removal ALERT_TITLE: Return opens the alert named ALERT_TITLE; Tab and Space confirm.
 # Waits until the window shows the outcome.
 confirm_removal() {
@@ -105,9 +111,7 @@ english=(LANG=C.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=)
 
 echo "1. German"
 empty_machine
-for path in "${system_components[@]:0:2}" "$settings_component"; do
-  install_component "$path"
-done
+install_a_mix
 RUN_AS_NOBODY=1 launch "Glintwave-Deinstallationsprogramm" \
   LANG=de_DE.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=
 screenshot "$screens/look-de-ready.png"
@@ -115,13 +119,11 @@ confirm_removal "Glintwave deinstallieren?" look-de
 screenshot "$screens/look-de-finished.png"
 check "the user's own component is removed" test ! -e "$settings_component"
 check "the system components stay" test -d "${system_components[0]}"
-press Return
-wait_for_exit "$program_pid" 30 || fail "\"Schließen\" does not end the program"
-check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+close_with_return
 
 echo "2. English where the program does not speak the user's language"
 empty_machine
-install_component "$settings_component"
+install_a_mix
 launch "Glintwave Uninstaller" LANG=it_IT.UTF-8 LANGUAGE=it:pt LC_ALL= LC_MESSAGES=
 press Return
 wait_for_window "Uninstall Glintwave?" >/dev/null || fail "no English alert for Italian"
@@ -146,14 +148,11 @@ check "the window is twice as large at twice the density ($single, then $double)
 # Both badge symbols: the system components fail for an ordinary user, the user's own go.
 confirm_removal "Uninstall Glintwave?" look-scale-2
 screenshot "$screens/look-scale-2-finished.png"
-press Return
-wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
+close_with_return
 
 echo "4. a dark palette from the desktop"
 empty_machine
-for path in "${system_components[@]:0:2}" "$settings_component"; do
-  install_component "$path"
-done
+install_a_mix
 mkdir -p "$HOME/.config"
 cat >"$HOME/.config/kdeglobals" <<'COLOURS'
 [Colors:Window]
@@ -182,7 +181,6 @@ check "the window is drawn on the desktop's dark background (got #$background)" 
   test "${background^^}" = 31363B
 confirm_removal "Uninstall Glintwave?" look-dark
 screenshot "$screens/look-dark-finished.png"
-press Return
-wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
+close_with_return
 
 echo "all desktop looks shown; screenshots in $screens"

@@ -13,20 +13,13 @@ set -euo pipefail
 binary_dir=$1 source_dir=$2 screens=$3
 source "$source_dir/scripts/lib/components.sh"
 source "$source_dir/scripts/lib/x_session.sh"
+source "$source_dir/scripts/lib/checks.sh"
 require_sandbox
 
 work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 mkdir -p "$screens"
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-check() {
-  local what=$1
-  shift
-  "$@" || fail "$what"
-}
+failure_screenshot=$screens/installed-program-failure.png
 
 name=glintwave-uninstaller
 entry=share/applications/$name.desktop
