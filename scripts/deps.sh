@@ -10,6 +10,7 @@ packages=(
   libgl-dev libglib2.0-dev
   bubblewrap util-linux pkexec
   xvfb xdotool imagemagick x11-utils fonts-dejavu-core python3
+  dpkg-dev file desktop-file-utils librsvg2-bin
   hyperfine valgrind clang libclang-rt-14-dev
 )
 
