@@ -279,6 +279,9 @@ void ContentView::presentConfirmation() {
 }
 
 void ContentView::pressUninstall() {
+  // The button's enabled state is drawn on the next turn of the event loop; the model decides.
+  if (!model_.anythingSelected())
+    return;
   showConfirm_ = true;
   observer_.scheduleRender();
 }
@@ -292,9 +295,10 @@ void ContentView::pressClose() {
 }
 
 void ContentView::pressDefaultButton() {
-  QPushButton* target = model_.didRun() ? close_ : uninstall_;
-  if (target->isEnabled())
-    target->click();
+  if (model_.didRun())
+    pressClose();
+  else
+    pressUninstall();
 }
 
 void ContentView::confirmRemoval() {

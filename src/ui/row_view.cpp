@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/elided_label.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/semantic_color.h"
 #include "ui/symbol_image.h"
 #include "ui/text_style.h"
@@ -148,7 +149,7 @@ void RowView::renderStatusBadge() {
       break;
   }
   const QString reason = status.isError() ? QString::fromStdString(status.message()) : QString();
-  badge_->setToolTip(reason);
+  badge_->setToolTip(plainToolTip(reason));
   // Read aloud, a failure says why, as its tool-tip shows.
   //: A failed component's outcome as a screen reader reads it: %1 is "Failed", %2 the reason.
   const QString failureAloud = QCoreApplication::translate("RowView", "%1: %2");

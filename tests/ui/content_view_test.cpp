@@ -389,6 +389,13 @@ TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
   settle();
   EXPECT_TRUE(alertShown());
   alert().reject();
+  settle();
+
+  // The last tick goes and Return follows before the window has redrawn: the model decides.
+  QTest::mouseClick(&tickBoxOfRow(5), Qt::LeftButton);
+  QTest::keyClick(view_.get(), Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(alertShown());
 }
 
 TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterARunWithoutFailures) {
