@@ -14,16 +14,18 @@ wait_until() {
   done
 }
 
-# start_xvfb: starts Xvfb on the first free display and exports DISPLAY. The server listens only
-# on its socket file under /tmp, not on the abstract socket namespace, which sandboxes share with
-# the host: servers of two sandboxes never take each other's clients. It never resets: a server
-# that resets when its last client leaves refuses a client that connects meanwhile, such as the
-# program starting while a wait polls the screen.
+# start_xvfb [WIDTHxHEIGHT]: starts Xvfb with a screen of that size (1280x800 unless told) on the
+# first free display and exports DISPLAY. The server listens only on its socket file under /tmp,
+# not on the abstract socket namespace, which sandboxes share with the host: servers of two
+# sandboxes never take each other's clients. It never resets: a server that resets when its last
+# client leaves refuses a client that connects meanwhile, such as the program starting while a
+# wait polls the screen.
 start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -nolisten local -noreset 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp -nolisten local -noreset \
+    3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   local number
   read -r -t 30 number <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }

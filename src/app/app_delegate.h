@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <QtGlobal>
 #include <memory>
 
 #include "model/uninstall_model.h"
@@ -16,7 +17,9 @@ class AppDelegate {
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
-  static constexpr const char* kWindowTitle = "Glintwave Uninstaller";
+  // The main window's title, in English; the window shows it in the user's language.
+  static constexpr const char* kWindowTitle =
+      QT_TRANSLATE_NOOP("AppDelegate", "Glintwave Uninstaller");
 
   void applicationDidFinishLaunching();
   // Closing the main window ends the application.

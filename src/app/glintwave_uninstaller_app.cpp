@@ -6,8 +6,10 @@
 namespace glintwave {
 
 GlintwaveUninstallerApp::GlintwaveUninstallerApp(int& argc, char** argv)
-    : application_(argc, argv), delegate_() {
+    : application_(argc, argv), translations_(QLocale::system()), delegate_() {
   QApplication::setApplicationName(AppDelegate::kWindowTitle);
+  // The desktop entry that the desktop matches the window to, for its name and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("glintwave-uninstaller"));
   QApplication::setQuitOnLastWindowClosed(
       AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
   const QString logo = QStringLiteral(":/logo.png");

@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "app/app_delegate.h"
+#include "app/translations.h"
 
 namespace glintwave {
 
-// The program's entry structure: it owns the application object and the one delegate, declares
-// no window of its own and runs the event loop. It knows nothing of the window's content.
+// The program's entry structure: it owns the application object, the translations for the
+// user's language and the one delegate, declares no window of its own and runs the event loop. It
+// knows nothing of the window's content.
 class GlintwaveUninstallerApp {
  public:
   GlintwaveUninstallerApp(int& argc, char** argv);
@@ -17,6 +19,8 @@ class GlintwaveUninstallerApp {
 
  private:
   QApplication application_;
+  // Installed before the delegate builds anything that shows a text.
+  Translations translations_;
   AppDelegate delegate_;
 };
 

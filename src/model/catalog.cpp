@@ -4,6 +4,9 @@ namespace glintwave {
 
 namespace {
 
+// Whether a component that is present starts ticked.
+enum class StartTicked { whenFound, never };
+
 // A component in a system-wide folder: its detail is its one path.
 RemovalItem::Definition systemComponent(std::string title, std::string path,
                                         std::vector<std::string> pruneParents = {}) {
@@ -19,7 +22,7 @@ RemovalItem::Definition systemComponent(std::string title, std::string path,
 RemovalItem::Definition userComponent(const std::string& home, std::string title,
                                       const std::string& suffix,
                                       const std::vector<std::string>& pruneSuffixes,
-                                      bool defaultSelected) {
+                                      StartTicked startTicked) {
   std::vector<std::string> pruneParents;
   for (const auto& pruneSuffix : pruneSuffixes)
     pruneParents.push_back(home + pruneSuffix);
@@ -28,7 +31,7 @@ RemovalItem::Definition userComponent(const std::string& home, std::string title
           .paths = {home + suffix},
           .pruneParents = std::move(pruneParents),
           .requiresAdmin = false,
-          .defaultSelected = defaultSelected};
+          .defaultSelected = startTicked == StartTicked::whenFound};
 }
 
 }  // namespace
@@ -46,13 +49,13 @@ std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
                       {"/Library/Application Support/[Korvane] Ulmstead"}),
       userComponent(home, "Settings & license",
                     "/Library/Application Support/Korvane Ulmstead/Glintwave",
-                    {"/Library/Application Support/Korvane Ulmstead"}, true),
+                    {"/Library/Application Support/Korvane Ulmstead"}, StartTicked::whenFound),
       userComponent(home, "User presets", "/Documents/[Korvane] Ulmstead/Presets/Glintwave",
                     {"/Documents/[Korvane] Ulmstead/Presets", "/Documents/[Korvane] Ulmstead"},
-                    false),
+                    StartTicked::never),
       userComponent(home, "Audio Unit presets",
                     "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
-                    {"/Library/Audio/Presets/[Korvane] Ulmstead"}, false),
+                    {"/Library/Audio/Presets/[Korvane] Ulmstead"}, StartTicked::never),
   };
 
   std::vector<std::shared_ptr<RemovalItem>> items;

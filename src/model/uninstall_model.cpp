@@ -19,7 +19,10 @@ UninstallModel::UninstallModel()
     : UninstallModel(home(), defaultFileManager(), defaultScriptingBridge()) {}
 
 UninstallModel::UninstallModel(const std::string& home, FileManager& files, ScriptingBridge& bridge)
-    : UninstallModel(buildCatalog(home, files), files, bridge) {}
+    : files_(files), bridge_(bridge) {
+  setDidRun(false);
+  setItems(buildCatalog(home, files_));
+}
 
 UninstallModel::UninstallModel(std::vector<std::shared_ptr<RemovalItem>> items, FileManager& files,
                                ScriptingBridge& bridge)

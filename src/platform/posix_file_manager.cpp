@@ -66,9 +66,15 @@ std::optional<RemovalError> PosixFileManager::removeEmptyDirectory(const std::st
   return removalError(path, std::error_code(errno, std::generic_category()));
 }
 
+namespace {
+
+// Stateless, so one instance serves every caller for the life of the process.
+PosixFileManager sharedFileManager;
+
+}  // namespace
+
 FileManager& defaultFileManager() {
-  static PosixFileManager shared;
-  return shared;
+  return sharedFileManager;
 }
 
 }  // namespace glintwave

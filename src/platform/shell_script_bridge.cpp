@@ -173,9 +173,15 @@ ScriptExecution ShellScriptBridge::execute(const std::string& source) {
           .error = ScriptErrorReport{128 + signal, messageOrNothing(std::move(errorOutput))}};
 }
 
+namespace {
+
+// Stateless, so one instance serves every caller for the life of the process.
+ShellScriptBridge sharedBridge;
+
+}  // namespace
+
 ScriptingBridge& defaultScriptingBridge() {
-  static ShellScriptBridge shared;
-  return shared;
+  return sharedBridge;
 }
 
 }  // namespace glintwave

@@ -14,9 +14,11 @@
 namespace glintwave {
 
 ConfirmationAlert::ConfirmationAlert(QWidget* parent)
-    : QDialog(parent), message_(new QLabel(this)), uninstall_(nullptr), cancel_(nullptr) {
-  const QString title = QCoreApplication::translate("ConfirmationAlert", "Uninstall Glintwave?");
-  setWindowTitle(title);
+    : QDialog(parent),
+      title_(new QLabel(this)),
+      message_(new QLabel(this)),
+      uninstall_(nullptr),
+      cancel_(nullptr) {
   setWindowModality(Qt::WindowModal);
 
   auto* icon = new QLabel(this);
@@ -25,20 +27,17 @@ ConfirmationAlert::ConfirmationAlert(QWidget* parent)
                       ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
                       .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
 
-  auto* heading = new QLabel(title, this);
-  heading->setObjectName("title");
-  heading->setTextFormat(Qt::PlainText);
-  heading->setFont(textFont(TextStyle::body, FontWeight::bold));
+  title_->setObjectName("title");
+  title_->setTextFormat(Qt::PlainText);
+  title_->setFont(textFont(TextStyle::body, FontWeight::bold));
 
   message_->setObjectName("message");
   message_->setTextFormat(Qt::PlainText);
   message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* buttons = new QDialogButtonBox(this);
-  uninstall_ = buttons->addButton(QCoreApplication::translate("ConfirmationAlert", "Uninstall"),
-                                  QDialogButtonBox::DestructiveRole);
+  uninstall_ = buttons->addButton(QString(), QDialogButtonBox::DestructiveRole);
   cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
-  setTextColor(*uninstall_, SemanticColor::red);
   // The safe choice answers Return; the destructive one needs a deliberate press.
   uninstall_->setAutoDefault(false);
   cancel_->setDefault(true);
@@ -47,7 +46,7 @@ ConfirmationAlert::ConfirmationAlert(QWidget* parent)
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(8);
-  texts->addWidget(heading);
+  texts->addWidget(title_);
   texts->addWidget(message_);
 
   auto* body = new QHBoxLayout;
@@ -76,6 +75,15 @@ std::string ConfirmationAlert::messageFor(const UninstallModel& model) {
 }
 
 void ConfirmationAlert::present(const std::string& message) {
+  // The fixed texts and the colour are taken now, so the alert follows the language and the
+  // palette in force when it opens; the message is shown as it was built.
+  //: The title of the alert that asks to confirm the removal.
+  const QString title = QCoreApplication::translate("ConfirmationAlert", "Uninstall Glintwave?");
+  setWindowTitle(title);
+  title_->setText(title);
+  //: The alert's button that starts the removal.
+  uninstall_->setText(QCoreApplication::translate("ConfirmationAlert", "Uninstall"));
+  setTextColor(*uninstall_, SemanticColor::red);
   message_->setText(QString::fromStdString(message));
   cancel_->setFocus();
   open();

@@ -20,8 +20,8 @@ class ConfirmationAlert : public QDialog {
   // The list of what the run will take: the selected items that were found, in catalog order.
   static std::string messageFor(const UninstallModel& model);
 
-  // Shows the alert over its parent with the given message and the focus on the safe button;
-  // returns at once. The choice arrives through QDialog's accepted() and rejected().
+  // Shows the alert over its parent with the given message, verbatim, and the focus on the safe
+  // button; returns at once. The choice arrives through QDialog's accepted() and rejected().
   void present(const std::string& message);
   QString message() const;
 
@@ -29,6 +29,7 @@ class ConfirmationAlert : public QDialog {
   QPushButton* cancelButton() const { return cancel_; }
 
  private:
+  QLabel* title_;
   QLabel* message_;
   QPushButton* uninstall_;
   QPushButton* cancel_;

@@ -1,6 +1,7 @@
 #include "ui/content_view.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,12 +26,8 @@ namespace {
 constexpr int kLogoSide = 40;
 constexpr qreal kLogoCornerRadius = 8;
 
-QString text(const char* key) {
-  return QCoreApplication::translate("ContentView", key);
-}
-
-QLabel* plainLabel(const QString& content, const char* name, QWidget* parent) {
-  auto* label = new QLabel(content, parent);
+QLabel* plainLabel(const char* name, QWidget* parent) {
+  auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
   return label;
@@ -69,24 +66,31 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
       services_(std::move(services)),
       logo_(QStringLiteral(":/logo.png")),
       logoView_(new QLabel(this)),
-      selectAll_(button("selectAll", this)),
+      name_(nullptr),
+      role_(nullptr),
+      selectAll_(nullptr),
       list_(new QScrollArea(this)),
       notFound_(new QWidget(this)),
-      quit_(button("quit", this)),
-      uninstall_(button("uninstall", this)),
-      selfRemovalNote_(plainLabel(text("This uninstaller will move itself to the Trash."),
-                                  "selfRemovalNote", this)),
-      close_(button("close", this)),
+      notFoundText_(plainLabel("notFoundText", notFound_)),
+      quit_(nullptr),
+      uninstall_(nullptr),
+      selfRemovalNote_(plainLabel("selfRemovalNote", this)),
+      close_(nullptr),
       alert_(nullptr),
       observer_(this, [this] { render(); }) {
   setFixedWidth(kWidth);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
+  // Tab follows the order in which widgets are made. The rows are made before the buttons, so
+  // that the keyboard meets the tick boxes from top to bottom, then the select-all button, then
+  // the footer's buttons from leading to trailing; hidden and disabled ones are passed over.
+  QWidget* list = buildList();
+  QWidget* notFoundNote = buildNotFoundNote();
   root->addLayout(buildHeader());
   root->addWidget(new Divider(this));
-  root->addWidget(buildList());
-  root->addWidget(buildNotFoundNote());
+  root->addWidget(list);
+  root->addWidget(notFoundNote);
   root->addWidget(new Divider(this));
   root->addLayout(buildFooter());
 
@@ -108,24 +112,24 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   render();
 }
 
-// The widgets are made once; their fonts and colours never change. Everything that follows the
-// model is set by render().
+// The widgets are made once, with their fonts. Everything that follows the model, the language or
+// the palette is set by render().
 QLayout* ContentView::buildHeader() {
   logoView_->setObjectName("logo");
   logoView_->setFixedSize(kLogoSide, kLogoSide);
+  selectAll_ = button("selectAll", this);
 
   auto* titleBlock = new QWidget(this);
   titleBlock->setObjectName("titleBlock");
   auto* titleLayout = new QVBoxLayout(titleBlock);
   titleLayout->setContentsMargins(0, 0, 0, 0);
   titleLayout->setSpacing(2);
-  auto* name = plainLabel(text("Glintwave"), "name", titleBlock);
-  name->setFont(textFont(TextStyle::title2, FontWeight::bold));
-  auto* role = plainLabel(text("Uninstaller"), "role", titleBlock);
-  role->setFont(textFont(TextStyle::subheadline));
-  setTextColor(*role, SemanticColor::secondary);
-  titleLayout->addWidget(name);
-  titleLayout->addWidget(role);
+  name_ = plainLabel("name", titleBlock);
+  name_->setFont(textFont(TextStyle::title2, FontWeight::bold));
+  role_ = plainLabel("role", titleBlock);
+  role_->setFont(textFont(TextStyle::subheadline));
+  titleLayout->addWidget(name_);
+  titleLayout->addWidget(role_);
 
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 16, 16, 16);
@@ -153,6 +157,9 @@ QWidget* ContentView::buildList() {
       rowsLayout->addWidget(new Divider(listContent));
   }
   list_->setObjectName("itemList");
+  // The keyboard moves between the tick boxes, and the list follows the focus; the list itself
+  // is no stop on the way.
+  list_->setFocusPolicy(Qt::NoFocus);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setWidgetResizable(true);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -165,25 +172,21 @@ QWidget* ContentView::buildList() {
 
 QWidget* ContentView::buildNotFoundNote() {
   notFound_->setObjectName("notFoundNote");
-  auto* notFoundText =
-      plainLabel(text("Glintwave was not found on this system."), "notFoundText", notFound_);
-  notFoundText->setAlignment(Qt::AlignCenter);
-  notFoundText->setFont(textFont(TextStyle::body));
-  setTextColor(*notFoundText, SemanticColor::secondary);
+  notFoundText_->setAlignment(Qt::AlignCenter);
+  notFoundText_->setFont(textFont(TextStyle::body));
   auto* layout = new QVBoxLayout(notFound_);
   layout->setContentsMargins(0, 40, 0, 40);
-  layout->addWidget(notFoundText);
+  layout->addWidget(notFoundText_);
   return notFound_;
 }
 
 QLayout* ContentView::buildFooter() {
-  quit_->setText(text("Quit"));
-  uninstall_->setText(text("Uninstall"));
-  close_->setText(text("Close"));
+  quit_ = button("quit", this);
+  uninstall_ = button("uninstall", this);
+  close_ = button("close", this);
   uninstall_->setDefault(true);
   close_->setDefault(true);
   selfRemovalNote_->setFont(textFont(TextStyle::caption));
-  setTextColor(*selfRemovalNote_, SemanticColor::secondary);
 
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 16, 16, 16);
@@ -193,6 +196,14 @@ QLayout* ContentView::buildFooter() {
   footer->addWidget(uninstall_, 0, Qt::AlignVCenter);
   footer->addWidget(close_, 0, Qt::AlignVCenter);
   return footer;
+}
+
+void ContentView::changeEvent(QEvent* event) {
+  // A new language or a new palette, light or dark, reaches every text: they are all set by
+  // render() from the current translations and colours.
+  if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    observer_.scheduleRender();
+  QWidget::changeEvent(event);
 }
 
 void ContentView::render() {
@@ -207,14 +218,31 @@ void ContentView::renderHeader() {
   logoView_->setVisible(!logo_.isNull());
   if (!logo_.isNull())
     logoView_->setPixmap(roundedLogo(logo_, devicePixelRatioF()));
+  //: The logo's name for screen readers.
+  logoView_->setAccessibleName(QCoreApplication::translate("ContentView", "Glintwave logo"));
+  //: What the logo shows, for screen readers.
+  logoView_->setAccessibleDescription(QCoreApplication::translate(
+      "ContentView", "A white wave and a four-pointed star on a blue tile"));
+  //: The product's name, shown large in the header; a name, so it usually stays as it is.
+  name_->setText(QCoreApplication::translate("ContentView", "Glintwave"));
+  //: Shown under the product's name: what this program is.
+  role_->setText(QCoreApplication::translate("ContentView", "Uninstaller"));
+  setTextColor(*role_, SemanticColor::secondary);
   selectAll_->setVisible(model_.anythingFound() && !model_.didRun());
-  selectAll_->setText(model_.allFoundSelected() ? text("Deselect All") : text("Select All"));
+  //: The header's button while every found component is ticked: unticks them all.
+  const QString deselectAll = QCoreApplication::translate("ContentView", "Deselect All");
+  //: The header's button otherwise: ticks every component that was found.
+  const QString selectAll = QCoreApplication::translate("ContentView", "Select All");
+  selectAll_->setText(model_.allFoundSelected() ? deselectAll : selectAll);
 }
 
 void ContentView::renderMiddle() {
   const bool anythingFound = model_.anythingFound();
   list_->setVisible(anythingFound);
   notFound_->setVisible(!anythingFound);
+  notFoundText_->setText(
+      QCoreApplication::translate("ContentView", "Glintwave was not found on this system."));
+  setTextColor(*notFoundText_, SemanticColor::secondary);
   for (RowView* row : rows_)
     row->setFinished(model_.didRun());
   const int rowsHeight = list_->widget()->sizeHint().height();
@@ -223,6 +251,16 @@ void ContentView::renderMiddle() {
 
 void ContentView::renderFooter() {
   const bool didRun = model_.didRun();
+  //: Before the removal: ends the program and removes nothing.
+  quit_->setText(QCoreApplication::translate("ContentView", "Quit"));
+  //: Before the removal: asks to confirm, then removes the ticked components.
+  uninstall_->setText(QCoreApplication::translate("ContentView", "Uninstall"));
+  //: After the removal: ends the program.
+  close_->setText(QCoreApplication::translate("ContentView", "Close"));
+  //: After a removal without failures: "Close" moves this program itself to the desktop's Trash.
+  selfRemovalNote_->setText(QCoreApplication::translate(
+      "ContentView", "This uninstaller will move itself to the Trash."));
+  setTextColor(*selfRemovalNote_, SemanticColor::secondary);
   quit_->setVisible(!didRun);
   uninstall_->setVisible(!didRun);
   uninstall_->setEnabled(model_.anythingSelected());
@@ -241,6 +279,9 @@ void ContentView::presentConfirmation() {
 }
 
 void ContentView::pressUninstall() {
+  // The button's enabled state is drawn on the next turn of the event loop; the model decides.
+  if (!model_.anythingSelected())
+    return;
   showConfirm_ = true;
   observer_.scheduleRender();
 }
@@ -254,9 +295,10 @@ void ContentView::pressClose() {
 }
 
 void ContentView::pressDefaultButton() {
-  QPushButton* target = model_.didRun() ? close_ : uninstall_;
-  if (target->isEnabled())
-    target->click();
+  if (model_.didRun())
+    pressClose();
+  else
+    pressUninstall();
 }
 
 void ContentView::confirmRemoval() {

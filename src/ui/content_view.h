@@ -36,6 +36,9 @@ class ContentView : public QWidget {
   // The confirmation alert; null until it is first presented.
   ConfirmationAlert* confirmationAlert() const { return alert_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   QLayout* buildHeader();
   QWidget* buildList();
@@ -61,10 +64,13 @@ class ContentView : public QWidget {
   QPixmap logo_;
 
   QLabel* logoView_;
+  QLabel* name_;
+  QLabel* role_;
   QPushButton* selectAll_;
   QScrollArea* list_;
   std::vector<RowView*> rows_;
   QWidget* notFound_;
+  QLabel* notFoundText_;
   QPushButton* quit_;
   QPushButton* uninstall_;
   QLabel* selfRemovalNote_;

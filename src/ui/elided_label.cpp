@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "ui/plain_tool_tip.h"
+
 namespace glintwave {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent) {
@@ -11,7 +13,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent) {
 }
 
 void ElidedLabel::setText(const QString& text) {
-  setToolTip(text);
+  setToolTip(plainToolTip(text));
   setAccessibleName(text);
   if (text == text_)
     return;

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "ui/elided_label.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/semantic_color.h"
 #include "ui/symbol_image.h"
 #include "ui/text_style.h"
@@ -64,9 +66,12 @@ RowView::RowView(std::shared_ptr<RemovalItem> item, bool finished, QWidget* pare
   row->addStretch();
   row->addWidget(badge_, 0, Qt::AlignTop);
 
-  // A click writes the item only; the box, like everything else, is redrawn from the item.
-  QObject::connect(tickBox_, &QCheckBox::clicked,
-                   [this](bool checked) { item_->setSelected(checked); });
+  // A click, a key or a screen reader's toggle writes the item only; the box, like everything
+  // else, is redrawn from the item, and that redraw writes nothing back.
+  QObject::connect(tickBox_, &QCheckBox::toggled, [this](bool checked) {
+    if (checked != item_->selected())
+      item_->setSelected(checked);
+  });
   observer_.observe(item_->changes());
   render();
 }
@@ -76,12 +81,27 @@ void RowView::setFinished(bool finished) {
   render();
 }
 
+void RowView::changeEvent(QEvent* event) {
+  // A new language or a new palette, light or dark, reaches the texts through render().
+  if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    observer_.scheduleRender();
+  QWidget::changeEvent(event);
+}
+
 void RowView::render() {
   const bool found = item_->found();
+  const QString notInstalled = QCoreApplication::translate("RowView", "Not installed");
 
   tickBox_->setChecked(item_->selected());
   tickBox_->setEnabled(found && !finished_);
   tickBoxOpacity_->setOpacity(found ? 1.0 : 0.4);
+  // The box shows no label, so a screen reader names it after its item and reads where the
+  // component lies.
+  QString whereItLies = QString::fromStdString(item_->detail());
+  if (!found)
+    whereItLies += '\n' + notInstalled;
+  tickBox_->setAccessibleName(QString::fromStdString(item_->title()));
+  tickBox_->setAccessibleDescription(whereItLies);
 
   title_->setText(QString::fromStdString(item_->title()));
   title_->setFont(textFont(TextStyle::body, FontWeight::medium));
@@ -91,7 +111,7 @@ void RowView::render() {
   setTextColor(*detail_, SemanticColor::secondary);
   detail_->setText(QString::fromStdString(item_->detail()));
 
-  notInstalled_->setText(QCoreApplication::translate("RowView", "Not installed"));
+  notInstalled_->setText(notInstalled);
   notInstalled_->setFont(textFont(TextStyle::caption2));
   setTextColor(*notInstalled_, SemanticColor::secondary);
   notInstalled_->setVisible(!found);
@@ -103,6 +123,7 @@ void RowView::renderStatusBadge() {
   const ItemStatus& status = item_->status();
   if (!finished_ || status.kind() == ItemStatus::Kind::pending) {
     badge_->setVisible(false);
+    badge_->setAccessibleName(QString());
     return;
   }
   const QFont caption = textFont(TextStyle::caption);
@@ -127,7 +148,13 @@ void RowView::renderStatusBadge() {
     case ItemStatus::Kind::pending:
       break;
   }
-  badge_->setToolTip(status.isError() ? QString::fromStdString(status.message()) : QString());
+  const QString reason = status.isError() ? QString::fromStdString(status.message()) : QString();
+  badge_->setToolTip(plainToolTip(reason));
+  // Read aloud, a failure says why, as its tool-tip shows.
+  //: A failed component's outcome as a screen reader reads it: %1 is "Failed", %2 the reason.
+  const QString failureAloud = QCoreApplication::translate("RowView", "%1: %2");
+  badge_->setAccessibleName(reason.isEmpty() ? badgeText_->text()
+                                             : failureAloud.arg(badgeText_->text(), reason));
   badge_->setVisible(true);
 }
 

@@ -26,6 +26,9 @@ class RowView : public QWidget {
   const RemovalItem& item() const { return *item_; }
   void setFinished(bool finished);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void render();
   void renderStatusBadge();

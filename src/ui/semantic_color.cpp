@@ -22,9 +22,10 @@ QColor semanticColor(SemanticColor color, const QPalette& palette) {
       text.setAlphaF(0.6f);
       return text;
     }
-    // Each pair keeps a contrast of at least 4.5:1 against a white or a near-black window.
+    // Each pair keeps a contrast of at least 4.5:1 against a white or a near-black window, and
+    // against the lighter grey of a dark palette's buttons, where the alert's "Uninstall" is red.
     case SemanticColor::red:
-      return isDark(palette) ? QColor(0xff, 0x7a, 0x70) : QColor(0xb3, 0x26, 0x1e);
+      return isDark(palette) ? QColor(0xff, 0x8a, 0x80) : QColor(0xb3, 0x26, 0x1e);
     case SemanticColor::green:
       return isDark(palette) ? QColor(0x4c, 0xd9, 0x64) : QColor(0x13, 0x72, 0x2f);
   }

@@ -1,10 +1,12 @@
-# Helpers for the end-to-end scripts that drive the real program: failing with a screenshot,
-# emptying the sandbox, placing and starting a copy of the program, pressing keys and confirming
-# the removal, on top of the component and X server helpers of scripts/lib. Source this with
-# `program` (the built program) and `screens` (the screenshot folder) set.
+# Helpers for the end-to-end scripts that drive the real program: emptying the sandbox, placing
+# and starting a copy of the program, pressing keys and confirming the removal, on top of the
+# component, X server and verdict helpers of scripts/lib. Source this with `program` (the built
+# program) and `screens` (the screenshot folder) set.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/components.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
+failure_screenshot="$screens/failure.png"
 
 trash="$HOME/.local/share/Trash"
 
@@ -16,17 +18,6 @@ start_session() {
   rm -f "$screens"/*.png
   trap stop_xvfb EXIT
   start_xvfb
-}
-
-fail() {
-  echo "FAIL after ${SECONDS}s: $*" >&2
-  screenshot "$screens/failure.png" || true
-  exit 1
-}
-check() {
-  local what=$1
-  shift
-  "$@" || fail "$what"
 }
 
 empty_machine() {

@@ -20,6 +20,8 @@ const std::string kPruneTail =
     "'; [ -d \"$d\" ] && [ -z \"$(ls -A \"$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && "
     "{ /bin/rm -f \"$d/.DS_Store\"; /bin/rmdir \"$d\" 2>/dev/null; } ; true";
 
+const std::string kFactoryVendor = "/Library/Application Support/[Korvane] Ulmstead";
+
 class AdminScriptTest : public testing::SandboxedTest {
  protected:
   std::vector<std::shared_ptr<RemovalItem>> catalogRows(std::initializer_list<int> rows) {
@@ -31,10 +33,16 @@ class AdminScriptTest : public testing::SandboxedTest {
   }
 };
 
-TEST_F(AdminScriptTest, PruneTailIsTheFixedShellFragment) {
-  EXPECT_EQ(kPruneTail.size(), 144u);
-  EXPECT_EQ(std::count(kPruneTail.begin(), kPruneTail.end(), '"'), 10);
-  EXPECT_EQ(kPruneTail.find('\\'), std::string::npos);
+TEST_F(AdminScriptTest, APruneLineEndsInTheFixedShellFragment) {
+  const std::string script = adminScript(catalogRows({3}));
+  const std::string head = "d='" + kFactoryVendor;
+  const std::size_t at = script.find('\n') + 1;
+  ASSERT_EQ(script.compare(at, head.size(), head), 0) << script;
+  const std::string tail = script.substr(at + head.size());
+  EXPECT_EQ(tail.size(), 144u);
+  EXPECT_EQ(std::count(tail.begin(), tail.end(), '"'), 10);
+  EXPECT_EQ(tail.find('\\'), std::string::npos);
+  EXPECT_EQ(tail, kPruneTail);
 }
 
 TEST_F(AdminScriptTest, AllFourSystemComponentsGiveTheFiveLineScriptAndSource) {

@@ -139,16 +139,15 @@ TEST_F(UninstallModelTest, AnItemsChangeNeverReachesTheModelsObservers) {
   EXPECT_EQ(modelAnnouncements, 0);
 }
 
-TEST_F(UninstallModelTest, HomeIsReadOnceEvenWhenFirstUsedFromManyThreads) {
-  std::vector<const std::string*> seen(8);
+TEST_F(UninstallModelTest, HomeIsReadOnceAndKeptForTheProcess) {
+  // Many first uses at once all see the one value the platform gave.
+  std::vector<std::string> seen(8);
   std::vector<std::thread> threads;
   for (auto& slot : seen)
-    threads.emplace_back([&slot] { slot = &UninstallModel::home(); });
+    threads.emplace_back([&slot] { slot = UninstallModel::home(); });
   for (auto& thread : threads)
     thread.join();
-  for (const auto* home : seen)
-    EXPECT_EQ(home, seen.front());
-  EXPECT_EQ(*seen.front(), sandboxHome());
+  EXPECT_EQ(seen, std::vector<std::string>(8, sandboxHome()));
 
   ::setenv("HOME", "/elsewhere", 1);
   EXPECT_EQ(UninstallModel::home(), sandboxHome()) << "kept for the life of the process";

@@ -13,7 +13,7 @@ done
 source_dir=$1 binary_dir=$2
 shift 2
 
-args=(--die-with-parent --unshare-pid --proc /proc --dev /dev)
+args=(--die-with-parent --unshare-pid --unshare-net --proc /proc --dev /dev)
 for entry in /*; do
   name=${entry#/}
   case $name in

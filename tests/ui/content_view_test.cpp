@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QThread>
 #include <QToolTip>
 #include <filesystem>
@@ -390,6 +391,13 @@ TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
   settle();
   EXPECT_TRUE(alertShown());
   alert().reject();
+  settle();
+
+  // The last tick goes and Return follows before the window has redrawn: the model decides.
+  QTest::mouseClick(&tickBoxOfRow(5), Qt::LeftButton);
+  QTest::keyClick(view_.get(), Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(alertShown());
 }
 
 TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterARunWithoutFailures) {
@@ -460,9 +468,15 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
   settle();
   ASSERT_TRUE(model.didRun());
 
+  // A row shows its badge's text and, as the tool-tip, the document Qt makes of the tool-tip text.
   struct Shown {
-    std::string badge, toolTip;
+    std::string badge, reason;
     bool operator==(const Shown&) const = default;
+  };
+  const auto reasonShownBy = [](const QString& toolTip) {
+    QTextDocument document;
+    Qt::mightBeRichText(toolTip) ? document.setHtml(toolTip) : document.setPlainText(toolTip);
+    return document.toPlainText().toStdString();
   };
   const std::string injected = "injected failure for " + settings;
   const std::vector<Shown> expected = {
@@ -477,16 +491,16 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
   std::vector<Shown> shown;
   for (RowView* row : rows()) {
     QLabel* badgeText = row->findChild<QLabel*>("badgeText");
-    shown.push_back({badgeText->text().toStdString(),
-                     row->findChild<QWidget*>("badge")->toolTip().toStdString()});
+    const QString toolTip = row->findChild<QWidget*>("badge")->toolTip();
+    shown.push_back({badgeText->text().toStdString(), reasonShownBy(toolTip)});
     if (badgeText->text() != "Failed")
       continue;
-    // Hovering over the word "Failed" shows the reason, as the pointer would.
+    // Hovering over the word "Failed" shows the badge's tool-tip, as the pointer would.
     const QPoint centre = badgeText->rect().center();
     QHelpEvent hover(QEvent::ToolTip, centre, badgeText->mapToGlobal(centre));
     QApplication::sendEvent(badgeText, &hover);
     EXPECT_TRUE(QToolTip::isVisible()) << row->item().title();
-    EXPECT_EQ(QToolTip::text().toStdString(), shown.back().toolTip) << row->item().title();
+    EXPECT_EQ(QToolTip::text(), toolTip) << row->item().title();
     QToolTip::hideText();
   }
   EXPECT_EQ(shown, expected);

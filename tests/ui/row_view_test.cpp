@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 #include <optional>
 
 #include "support/files.h"
@@ -163,6 +164,21 @@ TEST_F(RowViewTest, BadgeFollowsAStatusThatChangesAfterTheRowWasBuilt) {
   settle();
   EXPECT_TRUE(child<QWidget>(row, "badge").isVisible());
   EXPECT_EQ(child<QWidget>(row, "badge").toolTip(), "gone wrong");
+}
+
+TEST_F(RowViewTest, AReasonThatLooksLikeMarkupIsShownCharacterForCharacter) {
+  const std::string reason =
+      "\u201C/home/<b>ob</b> & co/Documents\u201D could not be removed: Permission denied.";
+  const auto item = itemThat(true);
+  item->setStatus(ItemStatus::error(reason));
+  RowView row(item, true);
+  row.show();
+  settle();
+  // What the tool-tip shows is the document Qt makes of it.
+  QTextDocument shown;
+  const QString toolTip = child<QWidget>(row, "badge").toolTip();
+  Qt::mightBeRichText(toolTip) ? shown.setHtml(toolTip) : shown.setPlainText(toolTip);
+  EXPECT_EQ(shown.toPlainText().toStdString(), reason);
 }
 
 TEST_F(RowViewTest, LongDetailIsCutInTheMiddleOnOneLine) {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <cmath>
 
+#include "contrast.h"
 #include "model/removal_item.h"
 #include "support/files.h"
 #include "ui/change_observer.h"
@@ -15,6 +15,7 @@
 namespace glintwave {
 namespace {
 
+using testing::contrast;
 using testing::settle;
 
 TEST(ChangeObserverTest, RendersOnceAfterTheChangesHaveBeenStored) {
@@ -52,20 +53,6 @@ TEST(ChangeObserverTest, DropsThePendingRenderWhenTheViewGoesAway) {
   item.setSelected(false);
   settle();
   EXPECT_EQ(renders, 0);
-}
-
-double relativeLuminance(const QColor& color) {
-  const auto channel = [](double value) {
-    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
-         0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-  const double la = relativeLuminance(a);
-  const double lb = relativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QPalette paletteWith(const QColor& window, const QColor& text) {

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/confirmation_alert.h"
+#include "window_fixture.h"
+
+// What a screen reader and a keyboard user get from the window, read through Qt's accessibility
+// interfaces, the same ones the desktop's assistive technology reads.
+
+namespace glintwave {
+namespace {
+
+using testing::kAllRows;
+using testing::settle;
+
+QAccessibleInterface& accessible(QObject* object) {
+  QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(object);
+  if (interface == nullptr)
+    throw std::runtime_error("no accessible interface");
+  return *interface;
+}
+
+std::string nameOf(QObject* object) {
+  return accessible(object).text(QAccessible::Name).toStdString();
+}
+
+class AccessibilityTest : public testing::WindowFixture {
+ protected:
+  // The accessible name of the widget that has the keyboard focus.
+  static std::string focusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? "(nothing)" : nameOf(focus);
+  }
+
+  static QCheckBox* tickBoxOf(const RowView& row) { return row.findChild<QCheckBox*>("tickBox"); }
+
+  static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+    settle();
+  }
+
+  // The names met by pressing Tab `count` times, starting with the one that has the focus.
+  static std::vector<std::string> tabWalk(int count) {
+    std::vector<std::string> names{focusName()};
+    for (int step = 1; step < count; ++step) {
+      press(Qt::Key_Tab);
+      names.push_back(focusName());
+    }
+    return names;
+  }
+
+  void showActiveView() {
+    showView();
+    view_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+    settle();
+  }
+};
+
+TEST_F(AccessibilityTest, TickBoxesAreNamedAfterTheirItemsAndToggleFromTheReader) {
+  auto& model = modelWith({0, 1, 4, 6});
+  showView();
+  for (RowView* row : rows()) {
+    const RemovalItem& item = row->item();
+    SCOPED_TRACE(item.title());
+    QAccessibleInterface& box = accessible(tickBoxOf(*row));
+    EXPECT_EQ(box.role(), QAccessible::CheckBox);
+    EXPECT_EQ(box.text(QAccessible::Name).toStdString(), item.title());
+    const QString description = box.text(QAccessible::Description);
+    EXPECT_TRUE(description.startsWith(QString::fromStdString(item.detail())))
+        << description.toStdString();
+    EXPECT_EQ(description.contains("Not installed"), !item.found());
+    EXPECT_EQ(box.state().checked, item.selected());
+    EXPECT_EQ(box.state().disabled, !item.found());
+  }
+
+  // A screen reader toggles a box through its action, not through a click.
+  QAccessibleInterface& presets = accessible(tickBoxOf(*rows()[6]));
+  ASSERT_NE(presets.actionInterface(), nullptr);
+  presets.actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  settle();
+  EXPECT_TRUE(model.items()[6]->selected());
+  EXPECT_TRUE(presets.state().checked);
+  EXPECT_EQ(nameOf(&child<QPushButton>("selectAll")), "Deselect All");
+
+  QAccessibleInterface& absent = accessible(tickBoxOf(*rows()[5]));
+  absent.actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  settle();
+  EXPECT_FALSE(model.items()[5]->selected()) << "an absent component cannot be ticked";
+}
+
+TEST_F(AccessibilityTest, BadgesSayTheOutcomeAndWhyARemovalFailed) {
+  auto& model = modelWith(kAllRows, Settings::failing);
+  showView();
+  model.runUninstall();
+  settle();
+
+  std::vector<std::string> names;
+  for (RowView* row : rows()) {
+    QAccessibleInterface& badge = accessible(row->findChild<QWidget*>("badge"));
+    EXPECT_FALSE(badge.state().invisible);
+    names.push_back(badge.text(QAccessible::Name).toStdString());
+  }
+  const std::string& reason = model.items()[4]->status().message();
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(names, (std::vector<std::string>{"Removed", "Removed", "Removed", "Removed",
+                                             "Failed: " + reason, "Skipped", "Skipped"}));
+  EXPECT_EQ(accessible(rows()[4]->findChild<QWidget*>("badge"))
+                .text(QAccessible::Description)
+                .toStdString(),
+            reason);
+}
+
+TEST_F(AccessibilityTest, LogoHasANameAndADescription) {
+  modelWith({0});
+  showView();
+  QAccessibleInterface& logo = accessible(&child<QLabel>("logo"));
+  EXPECT_EQ(logo.role(), QAccessible::Graphic);
+  EXPECT_EQ(logo.text(QAccessible::Name), "Glintwave logo");
+  EXPECT_FALSE(logo.text(QAccessible::Description).isEmpty());
+}
+
+TEST_F(AccessibilityTest, KeyboardAloneReachesEveryActionInReadingOrder) {
+  // The user presets (row 5) are absent: their disabled box is no stop.
+  auto& model = modelWith({0, 1, 2, 3, 4, 6});
+  showActiveView();
+  const std::vector<std::string> ready = {
+      "VST3 plug-in",       "Audio Unit (AU)",    "AAX plug-in", "Factory presets",
+      "Settings & license", "Audio Unit presets", "Select All",  "Quit",
+      "Uninstall",          "VST3 plug-in"};
+  EXPECT_EQ(tabWalk(static_cast<int>(ready.size())), ready);
+  press(Qt::Key_Backtab);
+  EXPECT_EQ(focusName(), "Uninstall") << "Shift+Tab walks back";
+
+  // Tick the Audio Unit presets with Space, then untick everything from the header button.
+  for (int step = 0; step < 3; ++step)
+    press(Qt::Key_Backtab);
+  ASSERT_EQ(focusName(), "Audio Unit presets");
+  press(Qt::Key_Space);
+  EXPECT_TRUE(model.items()[6]->selected());
+  press(Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "Deselect All");
+  press(Qt::Key_Space);
+  EXPECT_FALSE(model.anythingSelected());
+  EXPECT_EQ(focusName(), "Select All") << "the button keeps the focus as its label changes";
+  press(Qt::Key_Space);
+  EXPECT_TRUE(model.allFoundSelected());
+
+  // Return opens the alert with the focus on the safe button; Tab and Space confirm.
+  press(Qt::Key_Return);
+  ConfirmationAlert* alert = view_->confirmationAlert();
+  ASSERT_NE(alert, nullptr);
+  ASSERT_TRUE(alert->isVisible());
+  alert->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+  EXPECT_EQ(focusName(), "Cancel");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "Uninstall");
+  press(Qt::Key_Space);
+  ASSERT_TRUE(model.didRun());
+
+  // After the run only "Close" is left to reach.
+  view_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+  settle();
+  EXPECT_EQ(tabWalk(3), (std::vector<std::string>{"Close", "Close", "Close"}));
+  press(Qt::Key_Space);
+  EXPECT_EQ(recycleRequests, 1);
+}
+
+TEST_F(AccessibilityTest, TheListScrollsToTheBoxThatTakesTheFocus) {
+  // Large text makes the rows need more room than the list may take.
+  const QFont platformFont = QApplication::font();
+  const auto restoreFont = qScopeGuard([&] { QApplication::setFont(platformFont); });
+  QFont large = platformFont;
+  large.setPointSizeF(platformFont.pointSizeF() * 2.5);
+  QApplication::setFont(large);
+  modelWith(kAllRows);
+  showActiveView();
+  const auto& list = child<QScrollArea>("itemList");
+  for (RowView* row : rows()) {
+    SCOPED_TRACE(row->item().title());
+    ASSERT_EQ(QApplication::focusWidget(), tickBoxOf(*row));
+    const QRect box(tickBoxOf(*row)->mapTo(list.viewport(), QPoint()), tickBoxOf(*row)->size());
+    EXPECT_TRUE(list.viewport()->rect().contains(box));
+    press(Qt::Key_Tab);
+  }
+  EXPECT_GT(list.verticalScrollBar()->value(), 0);
+}
+
+}  // namespace
+}  // namespace glintwave

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "contrast.h"
+#include "ui/confirmation_alert.h"
+#include "ui/elided_label.h"
+#include "ui/symbol_image.h"
+#include "window_fixture.h"
+
+// How the window looks on light and dark palettes and on dense screens: every text keeps a
+// readable contrast against what it is drawn on, and the logo is drawn for the screen's pixels.
+
+namespace glintwave {
+namespace {
+
+using testing::contrast;
+using testing::kAllRows;
+using testing::over;
+using testing::settle;
+
+// A palette as a desktop theme would give it: the window, its text, the buttons and theirs.
+QPalette themePalette(QColor window, QColor windowText, QColor button, QColor buttonText) {
+  QPalette palette(button, window);
+  palette.setColor(QPalette::WindowText, windowText);
+  palette.setColor(QPalette::Text, windowText);
+  palette.setColor(QPalette::ButtonText, buttonText);
+  return palette;
+}
+
+struct Theme {
+  const char* name;
+  QPalette palette;
+};
+
+std::vector<Theme> themes() {
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+  return {
+      {"the toolkit's own light palette", fusion->standardPalette()},
+      {"white", themePalette(Qt::white, Qt::black, QColor(0xf6, 0xf5, 0xf4), Qt::black)},
+      {"a dark grey desktop", themePalette(QColor(0x31, 0x36, 0x3b), QColor(0xef, 0xf0, 0xf1),
+                                           QColor(0x31, 0x36, 0x3b), QColor(0xfc, 0xfc, 0xfc))},
+      {"a near-black desktop",
+       themePalette(QColor(0x24, 0x24, 0x24), Qt::white, QColor(0x3a, 0x3a, 0x3a), Qt::white)},
+  };
+}
+
+// Puts a palette on the whole application for as long as it lives.
+class ScopedPalette {
+ public:
+  explicit ScopedPalette(const QPalette& palette) : saved_(QApplication::palette()) {
+    QApplication::setPalette(palette);
+  }
+  ~ScopedPalette() { QApplication::setPalette(saved_); }
+  ScopedPalette(const ScopedPalette&) = delete;
+  ScopedPalette& operator=(const ScopedPalette&) = delete;
+
+ private:
+  QPalette saved_;
+};
+
+// One visible text (or symbol) of a window: what it says, its ink as drawn and what it stands on.
+struct Ink {
+  std::string what;
+  QColor text;
+  QColor background;
+};
+
+// Every text and symbol the window shows, with the colour it is drawn in over the window's or the
+// button's background. Disabled controls are left out: they need not stand out.
+std::vector<Ink> inksOf(const QWidget& window) {
+  const QColor windowColour = window.palette().color(QPalette::Window);
+  std::vector<Ink> inks;
+  const auto add = [&](const QWidget& widget, const QString& what, QPalette::ColorRole role,
+                       const QColor& background) {
+    const QColor ink = widget.palette().color(role);
+    inks.push_back({what.toStdString(), over(ink, background), background});
+  };
+  for (const QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&window) || !widget->isEnabled())
+      continue;
+    if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
+      add(*label, label->text(), QPalette::WindowText, windowColour);
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+             button && !button->text().isEmpty())
+      add(*button, button->text(), QPalette::ButtonText, button->palette().color(QPalette::Button));
+    else if (const auto* detail = dynamic_cast<const ElidedLabel*>(widget))
+      add(*detail, detail->text(), QPalette::WindowText, windowColour);
+    else if (dynamic_cast<const SymbolImage*>(widget) != nullptr)
+      add(*widget, "a badge symbol", QPalette::WindowText, windowColour);
+  }
+  return inks;
+}
+
+class AppearanceTest : public testing::WindowFixture {
+ protected:
+  // Checks that every text of `window` reads at 4.5:1 or more, and that the check saw `expected`
+  // texts among them.
+  static void expectReadable(const QWidget& window, const std::vector<std::string>& expected) {
+    std::set<std::string> seen;
+    for (const Ink& ink : inksOf(window)) {
+      seen.insert(ink.what);
+      EXPECT_GE(contrast(ink.text, ink.background), 4.5)
+          << '"' << ink.what << "\" in " << ink.text.name().toStdString() << " on "
+          << ink.background.name().toStdString();
+    }
+    for (const std::string& text : expected)
+      EXPECT_TRUE(seen.contains(text)) << "not checked: " << text;
+  }
+};
+
+TEST_F(AppearanceTest, EveryTextIsReadableInEveryStateOnLightAndDarkPalettes) {
+  for (const Theme& theme : themes()) {
+    SCOPED_TRACE(theme.name);
+    ScopedPalette palette(theme.palette);
+
+    modelWith({});
+    expectReadable(showView(), {"Uninstaller", "Glintwave was not found on this system.", "Quit"});
+
+    // Row 5, the user presets, is absent; the Audio Unit presets are ticked.
+    auto& model = modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
+    model.items()[6]->setSelected(true);
+    showView();
+    expectReadable(*view_, {"Glintwave", "Deselect All", "VST3 plug-in", "Not installed",
+                            "~/Documents/[Korvane] Ulmstead/Presets/Glintwave", "Uninstall"});
+    child<QAbstractButton>("uninstall").click();
+    settle();
+    expectReadable(*view_->confirmationAlert(), {"Uninstall Glintwave?", "Uninstall", "Cancel"});
+    view_->confirmationAlert()->uninstallButton()->click();
+    settle();
+    ASSERT_TRUE(model.didRun());
+    expectReadable(*view_, {"Removed", "Failed", "Skipped", "a badge symbol", "Close"});
+
+    modelWith({0});
+    showView().findChild<QAbstractButton*>("uninstall")->click();
+    settle();
+    view_->confirmationAlert()->uninstallButton()->click();
+    settle();
+    expectReadable(*view_, {"This uninstaller will move itself to the Trash.", "Removed"});
+  }
+}
+
+TEST_F(AppearanceTest, TextsTakeTheNewColoursWhenTheDesktopSwitchesBetweenLightAndDark) {
+  const std::vector<Theme> all = themes();
+  ScopedPalette light(all[0].palette);
+  auto& model = modelWith(kAllRows, Settings::failing);
+  showView();
+  model.runUninstall();
+  settle();
+  for (const Theme* theme : {&all[2], &all[0], &all[3]}) {
+    SCOPED_TRACE(theme->name);
+    QApplication::setPalette(theme->palette);
+    settle();
+    expectReadable(*view_, {"Uninstaller", "VST3 plug-in", "Removed", "Failed", "Skipped"});
+  }
+}
+
+TEST_F(AppearanceTest, LogoIsDrawnForTheScreensPixelDensity) {
+  modelWith({0});
+  showView();
+  const qreal ratio = view_->devicePixelRatioF();
+  const QPixmap shown = child<QLabel>("logo").pixmap();
+  EXPECT_EQ(shown.devicePixelRatio(), ratio);
+  ASSERT_EQ(shown.size(), QSize(40, 40) * ratio) << "one image pixel for each screen pixel";
+
+  // Away from the rounded corners, the image is the logo itself at that size, not an enlargement
+  // of a smaller one.
+  const QImage source = QImage(":/logo.png").convertToFormat(QImage::Format_ARGB32);
+  const QImage expected =
+      source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage image = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+  const int margin = shown.width() / 5;
+  int worst = 0;
+  for (int y = margin; y < image.height() - margin; ++y) {
+    for (int x = margin; x < image.width() - margin; ++x) {
+      const QRgb a = image.pixel(x, y);
+      const QRgb b = expected.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    }
+  }
+  EXPECT_LE(worst, 8);
+}
+
+}  // namespace
+}  // namespace glintwave

@@ -1,0 +1,182 @@
+#include "app/translations.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/app_delegate.h"
+#include "ui/confirmation_alert.h"
+#include "window_fixture.h"
+
+namespace glintwave {
+namespace {
+
+using testing::kAllRows;
+using testing::settle;
+
+TEST(TranslationsTest, SpeaksTheFirstPreferredLanguageItShipsUnlessEnglishComesFirst) {
+  struct Case {
+    QStringList preferred;
+    QString language;
+  };
+  const Case cases[] = {
+      {{"de-DE", "de"}, "de"},
+      {{"de-AT", "de"}, "de"},
+      {{"fr-CA", "fr"}, "fr"},
+      {{"es-MX", "es"}, "es"},
+      {{"ja-JP", "ja"}, "ja"},
+      {{"en-US", "en"}, ""},
+      {{"en-GB", "de-DE", "de"}, ""},
+      {{"C"}, ""},
+      {{"it-IT", "it"}, ""},
+      {{"it-IT", "it", "fr-FR", "fr"}, "fr"},
+      {{"pt-BR", "pt", "en-US", "de"}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Translations::languageFor(c.preferred), c.language)
+        << c.preferred.join(':').toStdString();
+  }
+}
+
+// The window's fixed texts in one language, and the toolkit's Cancel.
+struct WindowTexts {
+  const char* locale;
+  std::string windowTitle, role, selectAll, deselectAll, quit, uninstall, alertTitle,
+      alertUninstall, cancel, notInstalled, removed, skipped, failed, failedAloud, close;
+};
+
+const WindowTexts kEnglish = {"",
+                              "Glintwave Uninstaller",
+                              "Uninstaller",
+                              "Select All",
+                              "Deselect All",
+                              "Quit",
+                              "Uninstall",
+                              "Uninstall Glintwave?",
+                              "Uninstall",
+                              "Cancel",
+                              "Not installed",
+                              "Removed",
+                              "Skipped",
+                              "Failed",
+                              "Failed: ",
+                              "Close"};
+
+// Names the case by its locale in the test's name and in messages.
+void PrintTo(const WindowTexts& texts, std::ostream* out) {
+  *out << texts.locale;
+}
+
+WindowTexts englishFor(const char* locale) {
+  WindowTexts texts = kEnglish;
+  texts.locale = locale;
+  return texts;
+}
+
+// Everything the window, the alert and the badges show, in each language the program ships, and
+// the English texts where it does not speak the user's language. The generated texts (titles,
+// details, the alert's message, the failure's reason) stay as they are in every language.
+class TranslatedWindowTest : public testing::WindowFixture,
+                             public ::testing::WithParamInterface<WindowTexts> {};
+
+TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguage) {
+  const WindowTexts& expected = GetParam();
+  const QLocale locale(expected.locale);
+  Translations translations(locale);
+  const auto text = [](const QWidget& widget) {
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget))
+      return button->text().toStdString();
+    return qobject_cast<const QLabel*>(&widget)->text().toStdString();
+  };
+
+  // Row 5, the user presets, is absent.
+  auto& model = modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
+  AppDelegate delegate;
+  delegate.applicationDidFinishLaunching();
+  EXPECT_EQ(delegate.window()->windowTitle().toStdString(), expected.windowTitle);
+  showView();
+  EXPECT_EQ(text(child<QLabel>("name")), "Glintwave");
+  EXPECT_EQ(text(child<QLabel>("role")), expected.role);
+  EXPECT_EQ(text(child<QPushButton>("selectAll")), expected.selectAll);
+  EXPECT_EQ(text(child<QPushButton>("quit")), expected.quit);
+  EXPECT_EQ(text(child<QPushButton>("uninstall")), expected.uninstall);
+  EXPECT_EQ(text(*rows()[5]->findChild<QLabel*>("notInstalled")), expected.notInstalled);
+  EXPECT_EQ(text(*rows()[0]->findChild<QLabel*>("title")), "VST3 plug-in");
+  model.items()[6]->setSelected(true);
+  settle();
+  EXPECT_EQ(text(child<QPushButton>("selectAll")), expected.deselectAll);
+
+  child<QPushButton>("uninstall").click();
+  settle();
+  ConfirmationAlert& alert = *view_->confirmationAlert();
+  EXPECT_EQ(alert.windowTitle().toStdString(), expected.alertTitle);
+  EXPECT_EQ(text(*alert.findChild<QLabel*>("title")), expected.alertTitle);
+  EXPECT_EQ(text(*alert.uninstallButton()), expected.alertUninstall);
+  EXPECT_EQ(text(*alert.cancelButton()), expected.cancel);
+  EXPECT_EQ(alert.message().toStdString(),
+            "The following will be removed:\n\n\u2022 VST3 plug-in\n\u2022 Audio Unit (AU)\n"
+            "\u2022 AAX plug-in\n\u2022 Factory presets\n\u2022 Settings & license\n"
+            "\u2022 Audio Unit presets");
+
+  alert.uninstallButton()->click();
+  settle();
+  ASSERT_TRUE(model.didRun());
+  std::vector<std::string> badges;
+  for (RowView* row : rows())
+    badges.push_back(text(*row->findChild<QLabel*>("badgeText")));
+  EXPECT_EQ(badges, (std::vector<std::string>{expected.removed, expected.removed, expected.removed,
+                                              expected.removed, expected.failed, expected.skipped,
+                                              expected.removed}));
+  const QWidget& failedBadge = *rows()[4]->findChild<QWidget*>("badge");
+  const std::string& reason = model.items()[4]->status().message();
+  EXPECT_EQ(failedBadge.toolTip().toStdString(), reason);
+  EXPECT_EQ(failedBadge.accessibleName().toStdString(), expected.failedAloud + reason);
+  EXPECT_EQ(text(child<QPushButton>("close")), expected.close);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TranslatedWindowTest,
+    ::testing::Values(
+        WindowTexts{"de_DE", "Glintwave-Deinstallationsprogramm", "Deinstallationsprogramm",
+                    "Alle auswählen", "Alle abwählen", "Beenden", "Deinstallieren",
+                    "Glintwave deinstallieren?", "Deinstallieren", "Abbrechen", "Nicht installiert",
+                    "Entfernt", "Übersprungen", "Fehlgeschlagen", "Fehlgeschlagen: ", "Schließen"},
+        WindowTexts{"fr_CA", "Désinstallation de Glintwave", "Programme de désinstallation",
+                    "Tout sélectionner", "Tout désélectionner", "Quitter", "Désinstaller",
+                    "Désinstaller Glintwave\u00a0?", "Désinstaller", "Annuler", "Non installé",
+                    "Supprimé", "Ignoré", "Échec", "Échec\u00a0: ", "Fermer"},
+        WindowTexts{"es_MX", "Desinstalador de Glintwave", "Desinstalador", "Seleccionar todo",
+                    "Deseleccionar todo", "Salir", "Desinstalar", "¿Desinstalar Glintwave?",
+                    "Desinstalar", "Cancelar", "No instalado", "Eliminado", "Omitido", "Error",
+                    "Error: ", "Cerrar"},
+        WindowTexts{"ja_JP", "Glintwave アンインストーラー", "アンインストーラー", "すべて選択",
+                    "すべての選択を解除", "終了", "アンインストール",
+                    "Glintwave をアンインストールしますか？", "アンインストール", "キャンセル",
+                    "未インストール", "削除済み", "スキップ", "失敗", "失敗：", "閉じる"},
+        // Languages the program does not speak, and the C locale: English throughout, the
+        // toolkit's Cancel included, although Qt itself speaks Italian.
+        englishFor("it_IT"), englishFor("pt_BR"), englishFor("C"), englishFor("en_GB")),
+    [](const ::testing::TestParamInfo<WindowTexts>& info) {
+      return std::string(info.param.locale);
+    });
+
+class LanguageChangeTest : public testing::WindowFixture {};
+
+TEST_F(LanguageChangeTest, AWindowAlreadyShownFollowsALanguageChange) {
+  modelWith(kAllRows);
+  showView();
+  ASSERT_EQ(child<QPushButton>("quit").text(), "Quit");
+  {
+    Translations german(QLocale("de_DE"));
+    settle();
+    EXPECT_EQ(child<QPushButton>("quit").text(), "Beenden");
+    EXPECT_EQ(rows()[0]->findChild<QLabel*>("title")->text(), "VST3 plug-in");
+  }
+  settle();
+  EXPECT_EQ(child<QPushButton>("quit").text(), "Quit");
+}
+
+}  // namespace
+}  // namespace glintwave

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "support/install.h"
+#include "support/sandbox.h"
+#include "ui/content_view.h"
+#include "ui/row_view.h"
+#include "widget_testing.h"
+
+namespace glintwave::testing {
+
+// The window's content over a model of the sandbox's real /Library and home folder. The
+// privileged batch removes what the real script would; chosen user-level removals fail; ending
+// the program and moving it to the Trash are only counted.
+class WindowFixture : public SandboxedTest {
+ protected:
+  void TearDown() override {
+    view_.reset();
+    model_.reset();
+    SandboxedTest::TearDown();
+  }
+
+  // The settings component: a user-level one, whose removal Settings::failing makes fail.
+  static std::string settingsPath() {
+    return sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  }
+
+  enum class Settings { removable, failing };
+
+  UninstallModel& modelWith(const std::set<int>& installed,
+                            Settings settings = Settings::removable) {
+    view_.reset();
+    model_.reset();
+    emptySandbox();
+    installRows(sandboxHome(), installed);
+    files.failingRemovals.clear();
+    if (settings == Settings::failing)
+      files.failingRemovals.insert(settingsPath());
+    model_.emplace(sandboxHome(), files, bridge);
+    bridge.effect = [this] {
+      for (const auto& item : model_->items()) {
+        if (item->requiresAdmin() && item->selected())
+          std::filesystem::remove_all(item->paths().front());
+      }
+    };
+    return *model_;
+  }
+
+  ContentView& showView() {
+    view_ = std::make_unique<ContentView>(
+        *model_, AppServices{.terminate = [this] { ++terminations; },
+                             .recycleSelf = [this](auto) { ++recycleRequests; }});
+    view_->show();
+    settle();
+    return *view_;
+  }
+
+  template <typename Widget = QWidget>
+  Widget& child(const char* name) const {
+    auto* widget = view_->findChild<Widget*>(name);
+    if (widget == nullptr)
+      throw std::runtime_error(std::string("no child ") + name);
+    return *widget;
+  }
+
+  std::vector<RowView*> rows() const {
+    std::vector<RowView*> found;
+    for (QWidget* widget : child("listContent").findChildren<QWidget*>()) {
+      if (auto* row = dynamic_cast<RowView*>(widget))
+        found.push_back(row);
+    }
+    return found;
+  }
+
+  RecordingFileManager files;
+  FakeBridge bridge;
+  int terminations = 0;
+  int recycleRequests = 0;
+  std::optional<UninstallModel> model_;
+  std::unique_ptr<ContentView> view_;
+};
+
+}  // namespace glintwave::testing
