@@ -16,8 +16,8 @@ wait_until() {
 
 # start_xvfb [WIDTHxHEIGHT]: starts Xvfb with a screen of that size (1280x800 unless told) on the
 # first free display and exports DISPLAY. The server listens only on its socket file under /tmp,
-# not on the abstract socket namespace, which sandboxes share with the host: servers of two
-# sandboxes never take each other's clients. It never resets: a server that resets when its last
+# not on the abstract socket namespace, which belongs to the network namespace: even outside a
+# sandbox of its own it never takes another server's clients. It never resets: a server that resets when its last
 # client leaves refuses a client that connects meanwhile, such as the program starting while a
 # wait polls the screen.
 start_xvfb() {
