@@ -96,10 +96,7 @@ class ContentViewTest : public testing::SandboxedTest {
 
   template <typename Widget = QWidget>
   Widget& child(const char* name) const {
-    auto* widget = view_->findChild<Widget*>(name);
-    if (widget == nullptr)
-      throw std::runtime_error(std::string("no child ") + name);
-    return *widget;
+    return testing::namedChild<Widget>(*view_, name);
   }
   QPushButton& button(const char* name) const { return child<QPushButton>(name); }
 

@@ -48,10 +48,7 @@ class RowViewTest : public ::testing::Test {
 
   template <typename Widget>
   static Widget& child(const RowView& row, const char* name) {
-    auto* widget = row.findChild<Widget*>(name);
-    if (widget == nullptr)
-      throw std::runtime_error(std::string("no child ") + name);
-    return *widget;
+    return testing::namedChild<Widget>(row, name);
   }
 
   static QColor textColorOf(const QWidget& widget) {

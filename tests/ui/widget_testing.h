@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QWidget>
+#include <stdexcept>
+#include <string>
 
 namespace glintwave::testing {
 
@@ -11,6 +14,16 @@ inline void settle() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents();
   }
+}
+
+// The descendant of `root` with that object name and type; a test that names a missing child
+// fails with the name instead of crashing.
+template <typename Widget = QWidget>
+Widget& namedChild(const QWidget& root, const char* name) {
+  auto* widget = root.findChild<Widget*>(name);
+  if (widget == nullptr)
+    throw std::runtime_error(std::string("no child ") + name);
+  return *widget;
 }
 
 }  // namespace glintwave::testing

@@ -66,10 +66,7 @@ class WindowFixture : public SandboxedTest {
 
   template <typename Widget = QWidget>
   Widget& child(const char* name) const {
-    auto* widget = view_->findChild<Widget*>(name);
-    if (widget == nullptr)
-      throw std::runtime_error(std::string("no child ") + name);
-    return *widget;
+    return testing::namedChild<Widget>(*view_, name);
   }
 
   std::vector<RowView*> rows() const {
