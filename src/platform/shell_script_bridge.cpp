@@ -31,13 +31,42 @@ constexpr int kPkexecDismissed = 126;
 // pkexec's exit status for each of its own failures, and the shell's for a command it cannot run.
 constexpr int kCannotStart = 127;
 
+// How a line of pkexec's error output is recognised: whole, or by its start, which is followed by
+// a reason that varies.
+enum class LineMatch { whole, start };
+
 // pkexec's own lines on its error output (polkit 122) for the failures that happen before the
-// program runs; its texts are not translated.
-constexpr std::string_view kPkexecNotAuthorized =
-    "Error executing command as another user: Not authorized";
-constexpr std::string_view kPkexecNoAgent =
-    "Error executing command as another user: No authentication agent found.";
-constexpr std::string_view kPkexecNoAuthority = "Error getting authority: ";
+// program runs, all with its exit status 127, and the message the user sees for each. pkexec's
+// texts are not translated.
+struct PkexecFailure {
+  std::string_view line;
+  LineMatch match;
+  std::string_view message;
+};
+
+constexpr PkexecFailure kPkexecFailures[] = {
+    {"Error executing command as another user: Not authorized", LineMatch::whole,
+     "Authorization failed"},
+    {"Error executing command as another user: No authentication agent found.", LineMatch::whole,
+     "No authentication agent available"},
+    // With no agent in the session pkexec tries one of its own on the controlling terminal,
+    // which a program started from the desktop does not have.
+    {"Error creating textual authentication agent: ", LineMatch::start,
+     "No authentication agent available"},
+    {"Error registering local authentication agent: ", LineMatch::start,
+     "No authentication agent available"},
+    {"Error getting authority: ", LineMatch::start, "Authorization service not available"},
+};
+
+std::optional<std::string> pkexecFailureMessage(std::string_view line) {
+  for (const auto& failure : kPkexecFailures) {
+    const bool matches =
+        failure.match == LineMatch::whole ? line == failure.line : line.starts_with(failure.line);
+    if (matches)
+      return std::string(failure.message);
+  }
+  return std::nullopt;
+}
 
 std::string trimmed(std::string text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
@@ -222,13 +251,8 @@ std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exi
   std::size_t start = 0;
   while (start < errorOutput.size()) {
     const std::size_t end = std::min(errorOutput.find('\n', start), errorOutput.size());
-    const std::string_view line = errorOutput.substr(start, end - start);
-    if (line == kPkexecNotAuthorized)
-      return "Authorization failed";
-    if (line == kPkexecNoAgent)
-      return "No authentication agent available";
-    if (line.starts_with(kPkexecNoAuthority))
-      return "Authorization service not available";
+    if (auto message = pkexecFailureMessage(errorOutput.substr(start, end - start)))
+      return message;
     start = end + 1;
   }
   return std::nullopt;
