@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>AppDelegate</name>
-    <message>
-        <source>Glintwave Uninstaller</source>
-        <translation>Glintwave-Deinstallationsprogramm</translation>
-    </message>
-</context>
-<context>
     <name>ConfirmationAlert</name>
     <message>
         <source>Uninstall Glintwave?</source>

@@ -1,6 +1,5 @@
 #include "app/app_delegate.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -33,7 +32,7 @@ AppDelegate::AppDelegate() : model_(std::make_unique<UninstallModel>()) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   auto window = std::make_unique<QWidget>(nullptr, kWindowFlags);
-  window->setWindowTitle(QCoreApplication::translate("AppDelegate", kWindowTitle));
+  window->setWindowTitle(QString::fromUtf8(kWindowTitle));
   // The window is as large as its content asks, follows it when it changes, and cannot be
   // resized by the user.
   auto* layout = new QVBoxLayout(window.get());

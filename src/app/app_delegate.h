@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <QtGlobal>
 #include <memory>
 
 #include "model/uninstall_model.h"
@@ -17,9 +16,8 @@ class AppDelegate {
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
-  // The main window's title, in English; the window shows it in the user's language.
-  static constexpr const char* kWindowTitle =
-      QT_TRANSLATE_NOOP("AppDelegate", "Glintwave Uninstaller");
+  // The main window's title: the program's name, the same in every language.
+  static constexpr const char* kWindowTitle = "Glintwave Uninstaller";
 
   void applicationDidFinishLaunching();
   // Closing the main window ends the application.

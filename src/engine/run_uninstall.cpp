@@ -84,14 +84,12 @@ void UninstallModel::pruneIfEmpty(const std::string& folder) {
     return;
   if (std::ranges::any_of(*names, [](const auto& name) { return name != kDsStore; }))
     return;
-  // Only the Finder's file goes: a folder named ".DS_Store" holds someone's data, so it keeps
-  // the parent, as the privileged script's `rm -f` leaves such a folder and its parent alone.
-  const std::string dsStore = folder + "/" + std::string(kDsStore);
-  if (files_.directoryExists(dsStore))
-    return;
+  // Only the Finder's file goes, with a call that cannot remove a folder: a folder named
+  // ".DS_Store", there from the start or put in place of the file after the listing, holds
+  // someone's data and keeps the parent, as the privileged script's `rm -f` leaves it alone.
   // Both removals may fail (no ".DS_Store", a folder that refills); pruning is best effort. The
   // folder goes only while it is empty, so nothing that lands in it after the listing is lost.
-  files_.removeItem(dsStore);
+  files_.removeFile(folder + "/" + std::string(kDsStore));
   files_.removeEmptyDirectory(folder);
 }
 

@@ -18,17 +18,29 @@ RemovalItem::Definition systemComponent(std::string title, std::string path,
           .defaultSelected = true};
 }
 
+// An absolute path other than the root itself. Anything else, joined with a component's suffix,
+// would name a place at the root of the file system instead of one inside the user's folder.
+bool isHomeFolder(const std::string& home) {
+  return home.starts_with('/') && home.find_first_not_of('/') != std::string::npos;
+}
+
 // A component in the user's home folder: plain concatenation, no expansion or normalisation.
+// Without a home folder the component has no paths at all, so it is never probed, never found
+// and never removed.
 RemovalItem::Definition userComponent(const std::string& home, std::string title,
                                       const std::string& suffix,
                                       const std::vector<std::string>& pruneSuffixes,
                                       StartTicked startTicked) {
+  std::vector<std::string> paths;
   std::vector<std::string> pruneParents;
-  for (const auto& pruneSuffix : pruneSuffixes)
-    pruneParents.push_back(home + pruneSuffix);
+  if (isHomeFolder(home)) {
+    paths.push_back(home + suffix);
+    for (const auto& pruneSuffix : pruneSuffixes)
+      pruneParents.push_back(home + pruneSuffix);
+  }
   return {.title = std::move(title),
           .detail = "~" + suffix,
-          .paths = {home + suffix},
+          .paths = std::move(paths),
           .pruneParents = std::move(pruneParents),
           .requiresAdmin = false,
           .defaultSelected = startTicked == StartTicked::whenFound};

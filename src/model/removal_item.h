@@ -15,14 +15,25 @@ namespace glintwave {
 // its status and its change channel; it does not remove anything itself.
 class RemovalItem {
  public:
-  // The constructor's arguments, named at the call site.
+  // A flag that every definition must state: it has no default, so a definition that leaves it
+  // out does not compile instead of silently building an unprivileged, unticked item.
+  class RequiredFlag {
+   public:
+    RequiredFlag(bool value) : value_(value) {}  // NOLINT(google-explicit-constructor)
+    operator bool() const { return value_; }     // NOLINT(google-explicit-constructor)
+
+   private:
+    bool value_;
+  };
+
+  // The constructor's arguments, named at the call site. Only `pruneParents` may be left out.
   struct Definition {
     std::string title;
     std::string detail;
     std::vector<std::string> paths;
     std::vector<std::string> pruneParents = {};
-    bool requiresAdmin = false;
-    bool defaultSelected = false;
+    RequiredFlag requiresAdmin;
+    RequiredFlag defaultSelected;
   };
 
   // Builds the item and probes `files` for its paths, in order, stopping at the first that exists.

@@ -36,6 +36,9 @@ class FileManager {
   // removed itself and its target is left alone. Nothing on success.
   virtual std::optional<RemovalError> removeItem(const std::string& path) = 0;
 
+  // Removes a file or a link, never a folder: a folder at the path stays, with everything in it.
+  virtual std::optional<RemovalError> removeFile(const std::string& path) = 0;
+
   // Removes the folder only when it is empty; a folder that gained an entry meanwhile stays.
   virtual std::optional<RemovalError> removeEmptyDirectory(const std::string& path) = 0;
 };

@@ -60,6 +60,12 @@ std::optional<RemovalError> PosixFileManager::removeItem(const std::string& path
   return removalError(path, code);
 }
 
+std::optional<RemovalError> PosixFileManager::removeFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0)
+    return std::nullopt;
+  return removalError(path, std::error_code(errno, std::generic_category()));
+}
+
 std::optional<RemovalError> PosixFileManager::removeEmptyDirectory(const std::string& path) {
   if (::rmdir(path.c_str()) == 0)
     return std::nullopt;

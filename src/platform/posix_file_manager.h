@@ -13,6 +13,7 @@ class PosixFileManager final : public FileManager {
   std::optional<std::vector<std::string>> contentsOfDirectory(
       const std::string& path) const override;
   std::optional<RemovalError> removeItem(const std::string& path) override;
+  std::optional<RemovalError> removeFile(const std::string& path) override;
   std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override;
 };
 

@@ -112,7 +112,7 @@ english=(LANG=C.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=)
 echo "1. German"
 empty_machine
 install_a_mix
-RUN_AS_NOBODY=1 launch "Glintwave-Deinstallationsprogramm" \
+RUN_AS_NOBODY=1 launch "Glintwave Uninstaller" \
   LANG=de_DE.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=
 screenshot "$screens/look-de-ready.png"
 confirm_removal "Glintwave deinstallieren?" look-de

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -303,6 +304,21 @@ TEST_F(RunUninstallTest, TheSystemPruneLeavesAFolderNamedDsStoreAndItsParentAlon
   EXPECT_TRUE(entryExists(kFactoryVendor + "/.DS_Store/notes.txt"));
 }
 
+TEST_F(RunUninstallTest, ADsStoreSwappedForAFolderJustBeforeItsRemovalKeepsItsContent) {
+  auto& model = prepare({4}, {4});
+  const std::string dsStore = kSettingsVendor + "/.DS_Store";
+  writeFile(dsStore);
+  files.beforeRemoval = [&](const std::string& path) {
+    if (path != dsStore)
+      return;
+    fs::remove(dsStore);
+    writeFile(dsStore + "/notes.txt");
+  };
+  model.runUninstall();
+  EXPECT_EQ(model.items()[4]->status(), kRemoved);
+  EXPECT_TRUE(entryExists(dsStore + "/notes.txt")) << "the folder put in its place is kept";
+}
+
 TEST_F(RunUninstallTest, APruneParentThatIsAFileOrMissingIsPassedOver) {
   auto& model = prepare({5, 6}, {5, 6});
   fs::remove_all(kAuPresetsVendor);  // the component's parent is gone before the run
@@ -327,6 +343,32 @@ TEST_F(RunUninstallTest, TheInnerFolderGoesFirstSoTheOuterOneGoesInTheSameRun) {
     return std::find(files.removals.begin(), files.removals.end(), path) - files.removals.begin();
   };
   EXPECT_LT(at(kPresetsFolder), at(kDocumentsVendor));
+}
+
+TEST_F(RunUninstallTest, TheUserLevelPhaseEndsBeforeTheBatchAndDidRunIsSetOnlyAtTheEnd) {
+  auto& model = prepare(kAllRows, {0, 1, 2, 3, 4, 5, 6});
+  struct Moment {
+    bool didRun;
+    std::vector<ItemStatus> statuses;
+    std::vector<bool> userPathsExist;
+  };
+  std::optional<Moment> atBatch;
+  bridge.effect = [&] {
+    Moment moment{.didRun = model.didRun(), .statuses = statuses(), .userPathsExist = {}};
+    for (int row : testing::kUserRows)
+      moment.userPathsExist.push_back(entryExists(pathOf(row)));
+    atBatch = moment;
+  };
+  model.runUninstall();
+
+  ASSERT_TRUE(atBatch.has_value()) << "the batch ran";
+  EXPECT_FALSE(atBatch->didRun) << "didRun is set after the batch, not before";
+  EXPECT_EQ(atBatch->userPathsExist, std::vector<bool>(3, false))
+      << "the user's components are removed before the batch asks for authorisation";
+  const ItemStatus kPending = ItemStatus::pending();
+  EXPECT_EQ(atBatch->statuses, (std::vector<ItemStatus>{kPending, kPending, kPending, kPending,
+                                                        kRemoved, kRemoved, kRemoved}));
+  EXPECT_TRUE(model.didRun());
 }
 
 TEST_F(RunUninstallTest, EveryStatusIsAnnouncedAndTheModelAnnouncesTwiceAtTheEnd) {

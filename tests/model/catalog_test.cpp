@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/fakes.h"
 #include "support/files.h"
 #include "support/sandbox.h"
 
@@ -134,6 +136,43 @@ TEST_F(CatalogTest, AHomeWithSpacesIsUsedUnchanged) {
   EXPECT_TRUE(items[4]->found());
   EXPECT_TRUE(items[4]->selected());
   EXPECT_EQ(items[4]->detail(), "~/Library/Application Support/Korvane Ulmstead/Glintwave");
+}
+
+TEST_F(CatalogTest, WithoutAHomeFolderTheUsersComponentsAreNeverProbedOrFound) {
+  // What the user's components would be if an unusable home were joined with their suffixes:
+  // places at the root of the file system. They exist here and must not be taken for the user's.
+  for (const auto& entry : expectedCatalog(""))
+    makeDirs(entry.path);
+  const auto systemPaths = [] {
+    std::vector<std::string> paths;
+    for (const auto& entry : expectedCatalog(""))
+      if (entry.requiresAdmin)
+        paths.push_back(entry.path);
+    return paths;
+  }();
+
+  for (const std::string home : {"", "relative/home", "/", "//"}) {
+    SCOPED_TRACE("home \"" + home + "\"");
+    testing::RecordingFileManager files;
+    const auto items = buildCatalog(home, files);
+    const auto expected = expectedCatalog(home);
+    ASSERT_EQ(items.size(), expected.size());
+    EXPECT_EQ(files.existenceQueries, systemPaths) << "only the system components are probed";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      SCOPED_TRACE(expected[i].title);
+      EXPECT_EQ(items[i]->title(), expected[i].title);
+      EXPECT_EQ(items[i]->detail(), expected[i].detail);
+      if (expected[i].requiresAdmin) {
+        EXPECT_TRUE(items[i]->found());
+        continue;
+      }
+      EXPECT_TRUE(items[i]->paths().empty());
+      EXPECT_TRUE(items[i]->pruneParents().empty());
+      EXPECT_FALSE(items[i]->found());
+      EXPECT_FALSE(items[i]->selected());
+    }
+  }
+  std::filesystem::remove_all("/Documents");
 }
 
 }  // namespace

@@ -25,6 +25,19 @@ RemovalItem::Definition definitionFor(std::vector<std::string> paths, bool defau
           .defaultSelected = defaultSelected};
 }
 
+// Every argument but the prune parents must be stated: a definition that leaves out a flag does not
+// compile, so no call site can build an unprivileged, unticked item by forgetting it.
+template <typename D>
+concept DefinableWithoutFlags = requires {
+  D{.title = "", .detail = "", .paths = {}};
+};
+template <typename D>
+concept DefinableWithoutPruneParents = requires {
+  D{.title = "", .detail = "", .paths = {}, .requiresAdmin = true, .defaultSelected = false};
+};
+static_assert(!DefinableWithoutFlags<RemovalItem::Definition>);
+static_assert(DefinableWithoutPruneParents<RemovalItem::Definition>);
+
 class RemovalItemTest : public ::testing::Test {
  protected:
   TempDir dir;

@@ -14,7 +14,7 @@ namespace glintwave::testing {
 
 // The real file system, with a record of every question and removal, and removals that fail on
 // chosen paths (what cannot be made to fail for real when the tests run as root) or whose entry
-// comes back at once.
+// comes back at once, or whose entry another process changes just before the removal.
 class RecordingFileManager final : public FileManager {
  public:
   bool fileExists(const std::string& path) const override {
@@ -30,6 +30,8 @@ class RecordingFileManager final : public FileManager {
   }
   std::optional<RemovalError> removeItem(const std::string& path) override {
     removals.push_back(path);
+    if (beforeRemoval)
+      beforeRemoval(path);
     if (failingRemovals.contains(path)) {
       return RemovalError{std::make_error_code(std::errc::permission_denied),
                           "injected failure for " + path};
@@ -40,8 +42,16 @@ class RecordingFileManager final : public FileManager {
       std::fclose(std::fopen(path.c_str(), "w"));
     return result;
   }
+  std::optional<RemovalError> removeFile(const std::string& path) override {
+    removals.push_back(path);
+    if (beforeRemoval)
+      beforeRemoval(path);
+    return real_.removeFile(path);
+  }
   std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override {
     removals.push_back(path);
+    if (beforeRemoval)
+      beforeRemoval(path);
     return real_.removeEmptyDirectory(path);
   }
 
@@ -49,6 +59,8 @@ class RecordingFileManager final : public FileManager {
   std::vector<std::string> removals;
   std::set<std::string> failingRemovals;
   std::set<std::string> resurrectedRemovals;
+  // Another process changing the disk between the run's last look and a removal's system call.
+  std::function<void(const std::string& path)> beforeRemoval;
 
  private:
   PosixFileManager real_;

@@ -43,6 +43,7 @@ class RowViewTest : public ::testing::Test {
     return std::make_shared<RemovalItem>(RemovalItem::Definition{.title = "Audio Unit (AU)",
                                                                  .detail = std::move(detail),
                                                                  .paths = {path},
+                                                                 .requiresAdmin = true,
                                                                  .defaultSelected = true});
   }
 

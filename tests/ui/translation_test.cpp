@@ -43,12 +43,11 @@ TEST(TranslationsTest, SpeaksTheFirstPreferredLanguageItShipsUnlessEnglishComesF
 // The window's fixed texts in one language, and the toolkit's Cancel.
 struct WindowTexts {
   const char* locale;
-  std::string windowTitle, role, selectAll, deselectAll, quit, uninstall, alertTitle,
-      alertUninstall, cancel, notInstalled, removed, skipped, failed, failedAloud, close;
+  std::string role, selectAll, deselectAll, quit, uninstall, alertTitle, alertUninstall, cancel,
+      notInstalled, removed, skipped, failed, failedAloud, close;
 };
 
 const WindowTexts kEnglish = {"",
-                              "Glintwave Uninstaller",
                               "Uninstaller",
                               "Select All",
                               "Deselect All",
@@ -95,7 +94,8 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
   auto& model = modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
   AppDelegate delegate;
   delegate.applicationDidFinishLaunching();
-  EXPECT_EQ(delegate.window()->windowTitle().toStdString(), expected.windowTitle);
+  EXPECT_EQ(delegate.window()->windowTitle().toStdString(), "Glintwave Uninstaller")
+      << "the window's title is the program's name in every language";
   showView();
   EXPECT_EQ(text(child<QLabel>("name")), "Glintwave");
   EXPECT_EQ(text(child<QLabel>("role")), expected.role);
@@ -139,22 +139,21 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
 INSTANTIATE_TEST_SUITE_P(
     Languages, TranslatedWindowTest,
     ::testing::Values(
-        WindowTexts{"de_DE", "Glintwave-Deinstallationsprogramm", "Deinstallationsprogramm",
-                    "Alle auswählen", "Alle abwählen", "Beenden", "Deinstallieren",
-                    "Glintwave deinstallieren?", "Deinstallieren", "Abbrechen", "Nicht installiert",
-                    "Entfernt", "Übersprungen", "Fehlgeschlagen", "Fehlgeschlagen: ", "Schließen"},
-        WindowTexts{"fr_CA", "Désinstallation de Glintwave", "Programme de désinstallation",
-                    "Tout sélectionner", "Tout désélectionner", "Quitter", "Désinstaller",
+        WindowTexts{"de_DE", "Deinstallationsprogramm", "Alle auswählen", "Alle abwählen",
+                    "Beenden", "Deinstallieren", "Glintwave deinstallieren?", "Deinstallieren",
+                    "Abbrechen", "Nicht installiert", "Entfernt", "Übersprungen", "Fehlgeschlagen",
+                    "Fehlgeschlagen: ", "Schließen"},
+        WindowTexts{"fr_CA", "Programme de désinstallation", "Tout sélectionner",
+                    "Tout désélectionner", "Quitter", "Désinstaller",
                     "Désinstaller Glintwave\u00a0?", "Désinstaller", "Annuler", "Non installé",
                     "Supprimé", "Ignoré", "Échec", "Échec\u00a0: ", "Fermer"},
-        WindowTexts{"es_MX", "Desinstalador de Glintwave", "Desinstalador", "Seleccionar todo",
-                    "Deseleccionar todo", "Salir", "Desinstalar", "¿Desinstalar Glintwave?",
-                    "Desinstalar", "Cancelar", "No instalado", "Eliminado", "Omitido", "Error",
-                    "Error: ", "Cerrar"},
-        WindowTexts{"ja_JP", "Glintwave アンインストーラー", "アンインストーラー", "すべて選択",
-                    "すべての選択を解除", "終了", "アンインストール",
-                    "Glintwave をアンインストールしますか？", "アンインストール", "キャンセル",
-                    "未インストール", "削除済み", "スキップ", "失敗", "失敗：", "閉じる"},
+        WindowTexts{"es_MX", "Desinstalador", "Seleccionar todo", "Deseleccionar todo", "Salir",
+                    "Desinstalar", "¿Desinstalar Glintwave?", "Desinstalar", "Cancelar",
+                    "No instalado", "Eliminado", "Omitido", "Error", "Error: ", "Cerrar"},
+        WindowTexts{"ja_JP", "アンインストーラー", "すべて選択", "すべての選択を解除", "終了",
+                    "アンインストール", "Glintwave をアンインストールしますか？",
+                    "アンインストール", "キャンセル", "未インストール", "削除済み", "スキップ",
+                    "失敗", "失敗：", "閉じる"},
         // Languages the program does not speak, and the C locale: English throughout, the
         // toolkit's Cancel included, although Qt itself speaks Italian.
         englishFor("it_IT"), englishFor("pt_BR"), englishFor("C"), englishFor("en_GB")),

@@ -21,7 +21,11 @@ using testing::settle;
 TEST(ChangeObserverTest, RendersOnceAfterTheChangesHaveBeenStored) {
   testing::TempDir dir;
   testing::writeFile(dir / "component");
-  RemovalItem item({.title = "T", .detail = "D", .paths = {dir / "component"}});
+  RemovalItem item({.title = "T",
+                    .detail = "D",
+                    .paths = {dir / "component"},
+                    .requiresAdmin = false,
+                    .defaultSelected = false});
   QObject view;
   std::vector<bool> seen;
   ChangeObserver observer(&view, [&] { seen.push_back(item.selected()); });
@@ -42,7 +46,11 @@ TEST(ChangeObserverTest, RendersOnceAfterTheChangesHaveBeenStored) {
 
 TEST(ChangeObserverTest, DropsThePendingRenderWhenTheViewGoesAway) {
   testing::TempDir dir;
-  RemovalItem item({.title = "T", .detail = "D", .paths = {dir / "component"}});
+  RemovalItem item({.title = "T",
+                    .detail = "D",
+                    .paths = {dir / "component"},
+                    .requiresAdmin = false,
+                    .defaultSelected = false});
   int renders = 0;
   {
     QObject view;
