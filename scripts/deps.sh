@@ -11,7 +11,7 @@ packages=(
   bubblewrap util-linux pkexec
   strace
   xvfb xdotool imagemagick x11-utils fonts-dejavu-core python3
-  dpkg-dev file desktop-file-utils librsvg2-bin
+  dpkg-dev file desktop-file-utils librsvg2-bin libxml2-utils
   hyperfine valgrind clang libclang-rt-14-dev
 )
 

@@ -1,5 +1,7 @@
 #include "engine/admin_script.h"
 
+#include "model/catalog.h"
+
 namespace glintwave {
 
 namespace {
@@ -23,6 +25,20 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
   return result;
 }
 
+// The lines of one item, its removal lines before its prune lines, appended to `script`.
+void appendItemLines(std::string& script, const std::vector<std::string>& paths,
+                     const std::vector<std::string>& pruneParents) {
+  const auto appendLine = [&script](const std::string& line) {
+    if (!script.empty())
+      script += '\n';
+    script += line;
+  };
+  for (const auto& path : paths)
+    appendLine("/bin/rm -rf " + shellQuote(path));
+  for (const auto& folder : pruneParents)
+    appendLine("d=" + shellQuote(folder) + std::string(kPruneTail));
+}
+
 }  // namespace
 
 std::string shellQuote(std::string_view text) {
@@ -31,19 +47,25 @@ std::string shellQuote(std::string_view text) {
 
 std::string adminScript(const std::vector<std::shared_ptr<RemovalItem>>& privilegedTargets) {
   std::string script;
-  const auto appendLine = [&script](const std::string& line) {
-    if (!script.empty())
-      script += '\n';
-    script += line;
-  };
-  for (const auto& item : privilegedTargets) {
-    for (const auto& path : item->paths())
-      appendLine("/bin/rm -rf " + shellQuote(path));
-    for (const auto& folder : item->pruneParents()) {
-      appendLine("d=" + shellQuote(folder) + std::string(kPruneTail));
-    }
-  }
+  for (const auto& item : privilegedTargets)
+    appendItemLines(script, item->paths(), item->pruneParents());
   return script;
+}
+
+std::vector<std::string> allowedAdminScripts() {
+  const std::vector<RemovalItem::Definition> components = systemComponentDefinitions();
+  std::vector<std::string> scripts;
+  // Each bit pattern but zero picks one non-empty subset; walking the bits upwards keeps the
+  // picked components in catalog order.
+  for (unsigned long subset = 1; subset < (1ul << components.size()); ++subset) {
+    std::string script;
+    for (std::size_t index = 0; index < components.size(); ++index) {
+      if (subset & (1ul << index))
+        appendItemLines(script, components[index].paths, components[index].pruneParents);
+    }
+    scripts.push_back(std::move(script));
+  }
+  return scripts;
 }
 
 std::string escapeForStringLiteral(std::string_view text) {

@@ -15,6 +15,10 @@ namespace glintwave {
 // per path, then one prune line per vendor folder; lines joined by single line feeds.
 std::string adminScript(const std::vector<std::shared_ptr<RemovalItem>>& privilegedTargets);
 
+// Every script the program can hand to its privileged helper: one for each non-empty set of the
+// catalog's system-wide components, taken in catalog order.
+std::vector<std::string> allowedAdminScripts();
+
 // Puts text between single quotes for the shell. A single quote inside is written as '\''.
 std::string shellQuote(std::string_view text);
 

@@ -48,10 +48,8 @@ RemovalItem::Definition userComponent(const std::string& home, std::string title
 
 }  // namespace
 
-std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
-                                                       const FileManager& files) {
-  // The maker's folder has two spellings: bracketed for presets, plain for the settings.
-  const RemovalItem::Definition definitions[] = {
+std::vector<RemovalItem::Definition> systemComponentDefinitions() {
+  return {
       systemComponent("VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"),
       systemComponent("Audio Unit (AU)", "/Library/Audio/Plug-Ins/Components/Glintwave.component"),
       systemComponent("AAX plug-in",
@@ -59,6 +57,14 @@ std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
       systemComponent("Factory presets",
                       "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
                       {"/Library/Application Support/[Korvane] Ulmstead"}),
+  };
+}
+
+std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
+                                                       const FileManager& files) {
+  // The maker's folder has two spellings: bracketed for presets, plain for the settings.
+  std::vector<RemovalItem::Definition> definitions = systemComponentDefinitions();
+  const RemovalItem::Definition userDefinitions[] = {
       userComponent(home, "Settings & license",
                     "/Library/Application Support/Korvane Ulmstead/Glintwave",
                     {"/Library/Application Support/Korvane Ulmstead"}, StartTicked::whenFound),
@@ -69,6 +75,8 @@ std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
                     "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
                     {"/Library/Audio/Presets/[Korvane] Ulmstead"}, StartTicked::never),
   };
+
+  definitions.insert(definitions.end(), std::begin(userDefinitions), std::end(userDefinitions));
 
   std::vector<std::shared_ptr<RemovalItem>> items;
   for (const auto& definition : definitions) {

@@ -9,6 +9,10 @@
 
 namespace glintwave {
 
+// The definitions of the four components in system-wide folders, in catalog order. They are
+// fixed, so the privileged helper learns them without probing the disk or reading a home folder.
+std::vector<RemovalItem::Definition> systemComponentDefinitions();
+
 // Builds the seven known components of the product in their fixed order, each probed with
 // `files`. Paths in the user's folder are `home` followed by a fixed suffix; their details show
 // "~" in its place. Without an absolute `home` other than "/" those components have no paths, so

@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
-extern char** environ;
+#include "platform/own_executable.h"
+#include "platform/privileged_helper.h"
 
 namespace glintwave {
 
@@ -22,7 +28,45 @@ constexpr const char* kShell = "/bin/sh";
 constexpr const char* kPkexec = "/usr/bin/pkexec";
 // pkexec's exit status when the user dismissed the authorisation dialog.
 constexpr int kPkexecDismissed = 126;
+// pkexec's exit status for each of its own failures, and the shell's for a command it cannot run.
 constexpr int kCannotStart = 127;
+
+// How a line of pkexec's error output is recognised: whole, or by its start, which is followed by
+// a reason that varies.
+enum class LineMatch { whole, start };
+
+// pkexec's own lines on its error output (polkit 122) for the failures that happen before the
+// program runs, all with its exit status 127, and the message the user sees for each. pkexec's
+// texts are not translated.
+struct PkexecFailure {
+  std::string_view line;
+  LineMatch match;
+  std::string_view message;
+};
+
+constexpr PkexecFailure kPkexecFailures[] = {
+    {"Error executing command as another user: Not authorized", LineMatch::whole,
+     "Authorization failed"},
+    {"Error executing command as another user: No authentication agent found.", LineMatch::whole,
+     "No authentication agent available"},
+    // With no agent in the session pkexec tries one of its own on the controlling terminal,
+    // which a program started from the desktop does not have.
+    {"Error creating textual authentication agent: ", LineMatch::start,
+     "No authentication agent available"},
+    {"Error registering local authentication agent: ", LineMatch::start,
+     "No authentication agent available"},
+    {"Error getting authority: ", LineMatch::start, "Authorization service not available"},
+};
+
+std::optional<std::string> pkexecFailureMessage(std::string_view line) {
+  for (const auto& failure : kPkexecFailures) {
+    const bool matches =
+        failure.match == LineMatch::whole ? line == failure.line : line.starts_with(failure.line);
+    if (matches)
+      return std::string(failure.message);
+  }
+  return std::nullopt;
+}
 
 std::string trimmed(std::string text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
@@ -39,22 +83,6 @@ std::optional<std::string> messageOrNothing(std::string text) {
   if (text.empty())
     return std::nullopt;
   return text;
-}
-
-// The script's environment: the caller's locale, and a fixed search path so that the tools the
-// script calls by name are the system's own.
-std::vector<std::string> scriptEnvironment() {
-  std::vector<std::string> variables = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view variable = *entry;
-    if (variable.starts_with("LANG=") || variable.starts_with("LC_") ||
-        variable.starts_with("DISPLAY=") || variable.starts_with("XAUTHORITY=") ||
-        variable.starts_with("DBUS_SESSION_BUS_ADDRESS=") ||
-        variable.starts_with("XDG_RUNTIME_DIR=")) {
-      variables.emplace_back(variable);
-    }
-  }
-  return variables;
 }
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
@@ -75,6 +103,98 @@ struct Pipe {
       ::close(write);
   }
 };
+
+// How one privileged run ended: the error of the spawn when nothing could start, or the wait
+// status and everything the run wrote to its error output.
+struct Finished {
+  int spawnError = 0;
+  int status = 0;
+  std::string errorOutput;
+};
+
+std::string readAll(int descriptor) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      return text;
+    }
+  }
+}
+
+// Runs the command with no input, its output discarded and its error output collected, in the
+// privileged shell's fixed environment. pkexec keeps LC_ALL for the program it runs and sets
+// nothing of the caller's, and with it its own texts stay the untranslated ones that
+// launchFailureMessage reads.
+Finished runCollectingErrors(std::vector<std::string> arguments) {
+  Pipe errors;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    return {.spawnError = errno, .status = 0, .errorOutput = {}};
+  errors.read = ends[0];
+  errors.write = ends[1];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+
+  pid_t child = -1;
+  auto argv = pointersTo(arguments);
+  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(),
+                                    const_cast<char* const*>(kPrivilegedShellEnvironment));
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(errors.write);
+  errors.write = -1;
+  if (spawned != 0)
+    return {.spawnError = spawned, .status = 0, .errorOutput = {}};
+
+  Finished finished{.spawnError = 0, .status = 0, .errorOutput = readAll(errors.read)};
+  while (::waitpid(child, &finished.status, 0) < 0 && errno == EINTR) {
+  }
+  return finished;
+}
+
+// The command that runs the script with root rights, and how it gets them.
+struct PrivilegedCommand {
+  PrivilegedLaunch launch;
+  std::vector<std::string> arguments;
+};
+
+PrivilegedCommand privilegedCommand(std::string script) {
+  if (::geteuid() == 0)
+    return {PrivilegedLaunch::direct, {kShell, "-c", std::move(script)}};
+  if (auto helper = installedHelper(ownExecutablePath(), std::string(kHelperPolicyPath)))
+    return {PrivilegedLaunch::pkexecHelper, {kPkexec, std::move(*helper), std::move(script)}};
+  return {PrivilegedLaunch::pkexecShell, {kPkexec, kShell, "-c", std::move(script)}};
+}
+
+std::string startFailureMessage(const PrivilegedCommand& command, int error) {
+  if (command.launch != PrivilegedLaunch::direct && error == ENOENT)
+    return "pkexec is not installed";
+  return "Could not start " + command.arguments.front() + ": " + std::strerror(error);
+}
+
+// Whether the entry at `path` is of the given kind (S_IFREG, S_IFDIR), itself and not through a
+// link, belongs to root, and may be written by root alone.
+bool rootOwnedAndRootWritable(const std::string& path, mode_t kind) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0)
+    return false;
+  return (info.st_mode & S_IFMT) == kind && info.st_uid == 0 &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool policyNamesHelper(const std::string& policyPath, const std::string& helper) {
+  std::ifstream policy(policyPath, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(policy), std::istreambuf_iterator<char>()};
+  const std::string annotation = std::string(kExecPathAnnotation) + helper + "</annotate>";
+  return text.find(annotation) != std::string::npos;
+}
 
 }  // namespace
 
@@ -105,72 +225,67 @@ std::optional<std::string> parsePrivilegedSource(std::string_view source) {
   return script;
 }
 
+std::optional<std::string> installedHelper(const std::string& programPath,
+                                           const std::string& policyPath) {
+  if (programPath.empty())
+    return std::nullopt;
+  const std::filesystem::path helper =
+      (std::filesystem::path(programPath).parent_path() / kHelperFromProgramFolder)
+          .lexically_normal();
+  if (!rootOwnedAndRootWritable(helper, S_IFREG) ||
+      !rootOwnedAndRootWritable(helper.parent_path(), S_IFDIR) ||
+      !policyNamesHelper(policyPath, helper)) {
+    return std::nullopt;
+  }
+  return helper.string();
+}
+
+std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exitStatus,
+                                                std::string_view errorOutput) {
+  if (launch == PrivilegedLaunch::direct)
+    return std::nullopt;
+  if (launch == PrivilegedLaunch::pkexecHelper && exitStatus == kHelperRefusedStatus)
+    return "Removal script refused";
+  if (exitStatus != kCannotStart)
+    return std::nullopt;
+  std::size_t start = 0;
+  while (start < errorOutput.size()) {
+    const std::size_t end = std::min(errorOutput.find('\n', start), errorOutput.size());
+    if (auto message = pkexecFailureMessage(errorOutput.substr(start, end - start)))
+      return message;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
 ScriptExecution ShellScriptBridge::execute(const std::string& source) {
   auto script = parsePrivilegedSource(source);
   if (!script)
     return {.compiled = false, .error = std::nullopt};
 
-  const bool elevated = ::geteuid() == 0;
-  std::vector<std::string> arguments = {kShell, "-c", std::move(*script)};
-  if (!elevated)
-    arguments.insert(arguments.begin(), kPkexec);
-  std::vector<std::string> environment = scriptEnvironment();
-
-  Pipe errors;
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    return {.compiled = true, .error = ScriptErrorReport{kCannotStart, std::strerror(errno)}};
-  }
-  errors.read = ends[0];
-  errors.write = ends[1];
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
-
-  pid_t child = -1;
-  auto argv = pointersTo(arguments);
-  auto envp = pointersTo(environment);
-  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(errors.write);
-  errors.write = -1;
-  if (spawned != 0) {
+  const PrivilegedCommand command = privilegedCommand(std::move(*script));
+  const Finished finished = runCollectingErrors(command.arguments);
+  if (finished.spawnError != 0) {
     return {.compiled = true,
-            .error = ScriptErrorReport{kCannotStart, std::string("Could not start ") + argv[0] +
-                                                         ": " + std::strerror(spawned)}};
+            .error =
+                ScriptErrorReport{kCannotStart, startFailureMessage(command, finished.spawnError)}};
   }
 
-  std::string errorOutput;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(errors.read, buffer, sizeof buffer);
-    if (got > 0) {
-      errorOutput.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
-      break;
-    }
-  }
-
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-
-  if (WIFEXITED(status)) {
-    const int code = WEXITSTATUS(status);
+  if (WIFEXITED(finished.status)) {
+    const int code = WEXITSTATUS(finished.status);
     if (code == 0)
       return {.compiled = true, .error = std::nullopt};
-    if (!elevated && code == kPkexecDismissed) {
+    if (command.launch != PrivilegedLaunch::direct && code == kPkexecDismissed)
       return {.compiled = true, .error = ScriptErrorReport{kUserCancelledErrorNumber, {}}};
-    }
-    return {.compiled = true, .error = ScriptErrorReport{code, messageOrNothing(errorOutput)}};
+    if (auto message = launchFailureMessage(command.launch, code, finished.errorOutput))
+      return {.compiled = true, .error = ScriptErrorReport{code, std::move(message)}};
+    return {.compiled = true,
+            .error = ScriptErrorReport{code, messageOrNothing(finished.errorOutput)}};
   }
   // Killed by a signal: the script did not finish, which is never a success.
-  const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  const int signal = WIFSIGNALED(finished.status) ? WTERMSIG(finished.status) : 0;
   return {.compiled = true,
-          .error = ScriptErrorReport{128 + signal, messageOrNothing(std::move(errorOutput))}};
+          .error = ScriptErrorReport{128 + signal, messageOrNothing(finished.errorOutput)}};
 }
 
 namespace {

@@ -13,9 +13,34 @@ namespace glintwave {
 // escaping (\\ and \") undone; nothing for a source of any other form.
 std::optional<std::string> parsePrivilegedSource(std::string_view source);
 
+// How the bridge starts the privileged shell.
+enum class PrivilegedLaunch {
+  // The process already has root rights and runs /bin/sh itself.
+  direct,
+  // pkexec runs /bin/sh under polkit's generic action, for a copy with no installed policy.
+  pkexecShell,
+  // pkexec runs the installed helper under the program's own action.
+  pkexecHelper,
+};
+
+// The installed helper that pkexec may run for the program whose executable is at `programPath`:
+// the file at kHelperFromProgramFolder from the program's folder, when it and its folder belong
+// to root and no one else may write them, and the policy at `policyPath` names it. Nothing
+// otherwise.
+std::optional<std::string> installedHelper(const std::string& programPath,
+                                           const std::string& policyPath);
+
+// A short message for a privileged run that failed before its script could run: authorisation
+// refused, no authentication agent, no polkit authority, or the helper refusing the script.
+// Nothing when the exit status and error output are the script's own.
+std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exitStatus,
+                                                std::string_view errorOutput);
+
 // Runs privileged sources with /bin/sh: directly when the process already has root rights,
-// otherwise through pkexec, which asks for an administrator's authorisation once. The script is
-// passed as an argument and never written to disk. It does not build or judge scripts.
+// otherwise through pkexec, which asks for an administrator's authorisation once, for the
+// installed helper when there is one and for /bin/sh itself otherwise. The script is passed as
+// an argument and never written to disk, and the shell gets a fixed environment. It does not
+// build or judge scripts; the helper judges them.
 class ShellScriptBridge final : public ScriptingBridge {
  public:
   ScriptExecution execute(const std::string& source) override;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,28 @@ TEST_F(AdminScriptTest, RunAdminScriptHandsTheWrappedSourceToTheBridge) {
   EXPECT_EQ(bridge.sources,
             std::vector<std::string>{
                 "do shell script \"echo \\\"hi\\\"\" with administrator privileges"});
+}
+
+TEST_F(AdminScriptTest, TheAllowedScriptsAreExactlyThoseOfEachSetOfTheCatalogsSystemComponents) {
+  const std::vector<std::string> allowed = allowedAdminScripts();
+  // What the removal run composes: the privileged items of the real catalog, picked in order.
+  std::vector<std::string> composed;
+  for (int subset = 1; subset < 16; ++subset) {
+    std::vector<std::shared_ptr<RemovalItem>> picked;
+    for (int row = 0; row < 4; ++row) {
+      if (subset & (1 << row))
+        picked.push_back(catalogRows({row}).front());
+    }
+    ASSERT_TRUE(
+        std::ranges::all_of(picked, [](const auto& item) { return item->requiresAdmin(); }));
+    composed.push_back(adminScript(picked));
+  }
+  EXPECT_EQ(std::set<std::string>(allowed.begin(), allowed.end()),
+            std::set<std::string>(composed.begin(), composed.end()));
+  EXPECT_EQ(allowed.size(), 15u);
+  // No path of the user's own components reaches a privileged script.
+  for (const auto& script : allowed)
+    EXPECT_EQ(script.find("/home/"), std::string::npos) << script;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the whole removal as an ordinary user, with a stand-in pkexec in place of the real one:
-# one authorisation request per run, the exact script handed over, and the outcomes that each
-# answer of the dialog leads to. Runs inside run-sandboxed.sh.
-# Usage: privileged_run_test.sh DRIVER
+# one authorisation request per run, the exact script handed over, for an installed copy to the
+# helper under the program's own action and otherwise to /bin/sh, and the outcome that each
+# answer of pkexec leads to. Runs inside run-sandboxed.sh, with ACTIONS_DIR bound over
+# /usr/share/polkit-1/actions.
+# Usage: privileged_run_test.sh DRIVER BINARY_DIR ACTIONS_DIR [--pkexec-absent]
 set -euo pipefail
-driver=$1
+built_driver=$1 binary_dir=$2 actions_dir=$3 variant=${4-}
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
 source "$(dirname "$0")/../support/install-components.sh"
 
@@ -13,80 +15,132 @@ home=/home/tester
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# An installed copy: the helper and its policy as `cmake --install` places them, the driver in
+# the prefix's bin/ beside them.
+prefix=/tmp/installed
+helper=$prefix/libexec/glintwave-uninstaller/remove-system-components
+policy=com.korvaneulmstead.GlintwaveUninstaller.policy
+cmake --install "$binary_dir" --prefix "$prefix" --component privileged_helper >/dev/null
+install -D -m 755 "$built_driver" "$prefix/bin/uninstall_driver"
+
 install_all() {
   install_components "$home"
   chown -R "$user:$user" /Library /home
-  mkdir -p /tmp/pkexec && : >/tmp/pkexec/calls && chmod -R a+rwX /tmp/pkexec
+  mkdir -p /tmp/pkexec && : >/tmp/pkexec/calls && rm -f /tmp/pkexec/tampered
+  chmod -R a+rwX /tmp/pkexec
 }
 
+# Runs the driver of the launch path given as the user, with any further VAR=value in its
+# environment, and prints its outcomes.
 run_as_user() {
-  setpriv --reuid="$user" --regid="$user" --clear-groups env -i HOME="$home" "$driver" || true
+  local launch=$1 driver=$built_driver
+  shift
+  rm -f "$actions_dir/$policy"
+  if [ "$launch" = helper ]; then
+    driver=$prefix/bin/uninstall_driver
+    cp "$prefix/share/polkit-1/actions/$policy" "$actions_dir/$policy"
+  fi
+  setpriv --reuid="$user" --regid="$user" --clear-groups env -i HOME="$home" "$@" "$driver" || true
 }
-
-expected_script="/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'
-/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'
-/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'
-/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'
-d='/Library/Application Support/[Korvane] Ulmstead'; [ -d \"\$d\" ] && [ -z \"\$(ls -A \"\$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && { /bin/rm -f \"\$d/.DS_Store\"; /bin/rmdir \"\$d\" 2>/dev/null; } ; true"
 
 check_one_call() {
-  local mode=$1 calls
+  local launch=$1 case=$2 calls expected
   calls=$(grep -c '^call ' /tmp/pkexec/calls || true)
-  [ "$calls" = 1 ] || fail "$mode: pkexec was called $calls times"
-  local expected
-  expected=$(printf 'call 3\n/bin/sh\n--\n-c\n--\n%s\n--' "$expected_script")
-  [ "$(cat /tmp/pkexec/calls)" = "$expected" ] || fail "$mode: unexpected pkexec arguments: $(cat /tmp/pkexec/calls)"
+  [ "$calls" = 1 ] || fail "$case: pkexec was called $calls times"
+  if [ "$launch" = helper ]; then
+    expected=$(printf 'call 2\n%s\n--\n%s\n--' "$helper" "$full_admin_script")
+  else
+    expected=$(printf 'call 3\n/bin/sh\n--\n-c\n--\n%s\n--' "$full_admin_script")
+  fi
+  [ "$(cat /tmp/pkexec/calls)" = "$expected" ] || fail "$case: unexpected pkexec arguments: $(cat /tmp/pkexec/calls)"
 }
 
 expect_outcome() {
-  local mode=$1 system=$2 output=$3
-  local expected
+  local case=$1 system=$2 output=$3 expected
   expected=$(printf '%s\n' \
     "VST3 plug-in	$system" "Audio Unit (AU)	$system" "AAX plug-in	$system" \
     "Factory presets	$system" "Settings & license	removed	" "User presets	removed	" \
     "Audio Unit presets	removed	")
-  [ "$output" = "$expected" ] || fail "$mode: outcomes were:
+  [ "$output" = "$expected" ] || fail "$case: outcomes were:
 $output
 expected:
 $expected"
 }
 
-# Every entry of the system folders, with its kind, size and modification time.
-system_listing() {
-  find /Library -printf '%p %y %s %T@\n' | sort
-}
+if [ "$variant" = --pkexec-absent ]; then
+  # No pkexec to start: the clear message, and the system files stay as they were.
+  for launch in shell helper; do
+    install_all
+    before=$(listing /Library)
+    output=$(run_as_user "$launch")
+    expect_outcome "no pkexec, $launch" "error	pkexec is not installed" "$output"
+    [ "$(listing /Library)" = "$before" ] || fail "no pkexec, $launch: system files touched"
+  done
+  [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+  echo "privileged run without pkexec: all checks passed"
+  exit 0
+fi
 
-for mode in run dismiss fail killed; do
+# What each answer of pkexec leads to: the outcome of the system rows, and whether the system
+# files may change.
+cases=(
+  "run|removed	|changes"
+  "dismiss|error	Authorization cancelled|untouched"
+  "not-authorized|error	Authorization failed|untouched"
+  "no-agent|error	No authentication agent available|untouched"
+  "no-authority|error	Authorization service not available|untouched"
+)
+for launch in shell helper; do
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r mode system effect <<<"$entry"
+    install_all
+    echo "$mode" >/tmp/pkexec/mode
+    before=$(listing /Library)
+    output=$(run_as_user "$launch")
+    check_one_call "$launch" "$launch $mode"
+    expect_outcome "$launch $mode" "$system" "$output"
+    if [ "$effect" = untouched ]; then
+      [ "$(listing /Library)" = "$before" ] || fail "$launch $mode: system files touched"
+    else
+      [ ! -e "/Library/Application Support/[Korvane] Ulmstead" ] || fail "$launch $mode: vendor folder not pruned"
+    fi
+    [ ! -e "$home/Documents/[Korvane] Ulmstead" ] || fail "$launch $mode: user vendor folder not pruned"
+  done
+
+  # Killed by a signal after its first two lines: those components are gone.
   install_all
-  echo "$mode" >/tmp/pkexec/mode
-  before=$(system_listing)
-  output=$(run_as_user)
-  check_one_call "$mode"
-  case $mode in
-    run)
-      expect_outcome "$mode" "removed	" "$output"
-      [ ! -e "/Library/Application Support/[Korvane] Ulmstead" ] || fail "run: vendor folder not pruned"
-      ;;
-    dismiss)
-      expect_outcome "$mode" "error	Authorization cancelled" "$output"
-      [ "$(system_listing)" = "$before" ] || fail "dismiss: system files touched"
-      ;;
-    fail)
-      expect_outcome "$mode" "error	Not authorized." "$output"
-      ;;
-    killed)
-      # The stand-in ran the first two lines before the signal: those components are gone.
-      expected=$(printf '%s\n' \
-        "VST3 plug-in	removed	" "Audio Unit (AU)	removed	" \
-        "AAX plug-in	error	Removal failed (code 137)" \
-        "Factory presets	error	Removal failed (code 137)" "Settings & license	removed	" \
-        "User presets	removed	" "Audio Unit presets	removed	")
-      [ "$output" = "$expected" ] || fail "killed: outcomes were:
+  echo killed >/tmp/pkexec/mode
+  output=$(run_as_user "$launch")
+  check_one_call "$launch" "$launch killed"
+  expected=$(printf '%s\n' \
+    "VST3 plug-in	removed	" "Audio Unit (AU)	removed	" \
+    "AAX plug-in	error	Removal failed (code 137)" \
+    "Factory presets	error	Removal failed (code 137)" "Settings & license	removed	" \
+    "User presets	removed	" "Audio Unit presets	removed	")
+  [ "$output" = "$expected" ] || fail "$launch killed: outcomes were:
 $output"
-      ;;
-  esac
-  [ ! -e "$home/Documents/[Korvane] Ulmstead" ] || fail "$mode: user vendor folder not pruned"
+
+  # A caller's UTF-8 locale does not reach the shell: the prune line keeps the ".DS_Store" of a
+  # vendor folder that holds a name grep cannot decode under it.
+  install_all
+  echo run >/tmp/pkexec/mode
+  vendor="/Library/Application Support/[Korvane] Ulmstead"
+  echo finder >"$vendor/.DS_Store"
+  echo kept >"$vendor/Caf$(printf '\351') preset"
+  chown -R "$user:$user" /Library
+  output=$(run_as_user "$launch" LANG=C.UTF-8 LC_ALL=C.UTF-8)
+  expect_outcome "$launch UTF-8 locale" "removed	" "$output"
+  [ -e "$vendor/.DS_Store" ] || fail "$launch UTF-8 locale: .DS_Store removed from a kept folder"
 done
+
+# The helper refuses a script that is not one of the program's, and runs none of it.
+install_all
+echo tamper >/tmp/pkexec/mode
+before=$(listing /Library)
+output=$(run_as_user helper)
+expect_outcome "tampered script" "error	Removal script refused" "$output"
+[ "$(listing /Library)" = "$before" ] || fail "tampered script: system files touched"
+[ ! -e /tmp/pkexec/tampered ] || fail "tampered script: the added line ran"
 
 # The home folder as the platform gives it, in awkward spellings: the user's components go from
 # there, and the privileged script is byte for byte the same.
@@ -94,8 +148,8 @@ for home in "/home/Jane Q Public/" "/home/[Korvane] \"Jane\" O'Brien \$(id) \\" 
   "/home/J$(printf '\303\274')rgen $(printf '\346\227\245\346\234\254')"; do
   install_all
   echo run >/tmp/pkexec/mode
-  output=$(run_as_user)
-  check_one_call "home $home"
+  output=$(run_as_user helper)
+  check_one_call helper "home $home"
   expect_outcome "home $home" "removed	" "$output"
   [ ! -e "$home/Documents/[Korvane] Ulmstead" ] || fail "home $home: user vendor folder not pruned"
 done
@@ -105,7 +159,7 @@ home=/home/tester
 install_all
 rm -rf /Library/*
 echo run >/tmp/pkexec/mode
-output=$(run_as_user)
+output=$(run_as_user helper)
 [ ! -s /tmp/pkexec/calls ] || fail "pkexec called without privileged targets"
 
 if [ "$failures" -ne 0 ]; then

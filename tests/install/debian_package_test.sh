@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program installs like every other desktop program, inside the throwaway root of
 # run-sandboxed.sh:
-#   1. `cmake --install` places the program, its desktop entry and its icon, and nothing else; the
-#      entry is valid and names that program and that icon; the icon shows the logo's picture;
+#   1. `cmake --install` places the program, its privileged helper, its desktop entry, its icon and
+#      the helper's polkit policy, and nothing else; the entry is valid and names that program and
+#      that icon; the icon shows the logo's picture; the policy names the helper below the prefix;
 #   2. CPack makes a Debian package of those files, whose dependencies this machine satisfies;
 #   3. dpkg installs it into a fresh root folder, and the program, started from the installed
 #      path as the entry's Exec line says, shows its window with an icon and the window class
@@ -24,14 +25,24 @@ failure_screenshot=$screens/installed-program-failure.png
 name=glintwave-uninstaller
 entry=share/applications/$name.desktop
 icon=share/icons/hicolor/scalable/apps/$name.svg
+helper=libexec/glintwave-uninstaller/remove-system-components
+policy=share/polkit-1/actions/com.korvaneulmstead.GlintwaveUninstaller.policy
 
 echo "1. cmake --install"
 prefix=$work/prefix
 cmake --install "$binary_dir" --prefix "$prefix" >/dev/null
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-check "exactly the program, its entry and its icon are installed (got: $installed)" \
-  test "$installed" = "./bin/$name ./$entry ./$icon "
+check "exactly the program, its helper, its entry, its icon and its policy are installed (got: $installed)" \
+  test "$installed" = "./bin/$name ./$helper ./$entry ./$icon ./$policy "
 check "the program is executable" test -x "$prefix/bin/$name"
+check "the helper is executable" test -x "$prefix/$helper"
+# The action that pkexec finds for the helper: named by its path below the prefix of this install.
+policy_value() { xmllint --xpath "string(/policyconfig/action/$1)" "$2"; }
+check "the policy is well-formed" xmllint --noout "$prefix/$policy"
+check "the policy's action names the installed helper" \
+  test "$(policy_value 'annotate[@key="org.freedesktop.policykit.exec.path"]' "$prefix/$policy")" = "$prefix/$helper"
+check "the policy asks for an administrator in every session" \
+  test "$(policy_value 'defaults' "$prefix/$policy" | tr -d ' \n')" = auth_adminauth_adminauth_admin
 check "the desktop entry is valid" desktop-file-validate "$prefix/$entry"
 entry_value() { sed -n "s/^$1=//p" "$prefix/$entry"; }
 check "the entry starts the installed program" test "$(entry_value Exec)" = "$name"
@@ -53,7 +64,10 @@ check "the package is built for this machine" \
   test "$(dpkg-deb --field "$deb" Architecture)" = "$(dpkg --print-architecture)"
 contents=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
 check "the package holds the installed files below /usr (got: $contents)" \
-  test "$contents" = "./usr/bin/$name ./usr/$entry ./usr/$icon "
+  test "$contents" = "./usr/bin/$name ./usr/$helper ./usr/$entry ./usr/$icon ./usr/$policy "
+dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/$policy" >"$work/packaged.policy"
+check "the packaged policy names the helper's path on the installed system" \
+  test "$(policy_value 'annotate[@key="org.freedesktop.policykit.exec.path"]' "$work/packaged.policy")" = "/usr/$helper"
 depends=$(dpkg-deb --field "$deb" Depends)
 for library in libqt6widgets6 libglib2.0-0 libc6; do
   check "the package depends on $library" grep -q "\b$library\b" <<<"$depends"

@@ -1,16 +1,23 @@
 #include "platform/shell_script_bridge.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/admin_script.h"
 #include "support/files.h"
+#include "support/scoped_environment.h"
 
 namespace glintwave {
 namespace {
 
+using testing::ScopedEnvironment;
 using testing::TempDir;
 
 // These cases run as root, where the bridge runs /bin/sh directly; the pkexec path is covered
@@ -71,6 +78,161 @@ TEST_F(ShellScriptBridgeTest, ASourceOfAnotherFormRunsNothing) {
   EXPECT_FALSE(execution.compiled);
   EXPECT_FALSE(execution.error.has_value());
   EXPECT_FALSE(testing::entryExists(marker));
+}
+
+TEST_F(ShellScriptBridgeTest, TheShellGetsAFixedEnvironmentAndNothingOfTheCallers) {
+  const ScopedEnvironment callers({{"LANG", "C.UTF-8"},
+                                   {"LC_CTYPE", "C.UTF-8"},
+                                   {"LANGUAGE", "de"},
+                                   {"DISPLAY", ":7"},
+                                   {"XAUTHORITY", "/home/tester/.Xauthority"},
+                                   {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/tmp/bus"},
+                                   {"XDG_RUNTIME_DIR", "/run/user/1000"},
+                                   {"HOME", "/home/tester"},
+                                   {"IFS", "/"}});
+  const auto execution = run("env >&2; exit 9");
+  ASSERT_TRUE(execution.error.has_value());
+  ASSERT_TRUE(execution.error->message.has_value());
+  // The shell sets PWD itself; everything else comes from the bridge.
+  std::set<std::string> variables;
+  std::istringstream lines(*execution.error->message);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("PWD="))
+      variables.insert(line);
+  }
+  EXPECT_EQ(variables, (std::set<std::string>{"LC_ALL=C", "PATH=/usr/sbin:/usr/bin:/sbin:/bin"}));
+}
+
+// Under a UTF-8 locale GNU grep drops the lines of a listing that are not valid UTF-8, so the
+// prune line saw only ".DS_Store" in a folder that holds more, and removed it.
+TEST_F(ShellScriptBridgeTest, APruneLineKeepsAFolderWithAnUndecodableNameUnderAUtf8Locale) {
+  const ScopedEnvironment callers({{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
+  const std::string vendor = dir / "[Korvane] Ulmstead";
+  testing::writeFile(vendor + "/.DS_Store");
+  testing::writeFile(vendor + "/Caf\xe9 preset");
+  const auto folder =
+      std::make_shared<RemovalItem>(RemovalItem::Definition{.title = "Vendor folder",
+                                                            .detail = "",
+                                                            .paths = {},
+                                                            .pruneParents = {vendor},
+                                                            .requiresAdmin = true,
+                                                            .defaultSelected = true});
+
+  const ScriptExecution execution = run(adminScript({folder}));
+  EXPECT_FALSE(execution.error.has_value());
+  EXPECT_TRUE(testing::entryExists(vendor + "/.DS_Store"));
+  EXPECT_TRUE(testing::entryExists(vendor + "/Caf\xe9 preset"));
+}
+
+TEST(LaunchFailureMessageTest, PkexecsOwnFailuresBecomeShortMessagesAndTheScriptsStayItsOwn) {
+  using enum PrivilegedLaunch;
+  const std::string notAuthorized =
+      "Error executing command as another user: Not authorized\n\n"
+      "This incident has been reported.\n";
+  const std::string noTerminalForAnAgent =
+      "Error creating textual authentication agent: Error opening current controlling terminal "
+      "for the process (`/dev/tty'): No such device or address\n";
+  const std::string noAgent =
+      "Error executing command as another user: No authentication agent found.\n";
+  const std::string noAuthority =
+      "Error getting authority: Error initializing authority: Could not connect: No such file or "
+      "directory\n";
+  struct Case {
+    PrivilegedLaunch launch;
+    int status;
+    std::string errorOutput;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {pkexecShell, 127, notAuthorized, "Authorization failed"},
+      {pkexecHelper, 127, notAuthorized, "Authorization failed"},
+      {pkexecHelper, 127, noTerminalForAnAgent, "No authentication agent available"},
+      {pkexecShell, 127, noTerminalForAnAgent + noAgent, "No authentication agent available"},
+      {pkexecHelper, 127, noAgent, "No authentication agent available"},
+      {pkexecShell, 127, noAuthority, "Authorization service not available"},
+      {pkexecHelper, 65, "remove-system-components: refused: ...\n", "Removal script refused"},
+      // The script's own failures: the status is not pkexec's, the text is not one of its lines,
+      // or no pkexec ran at all.
+      {pkexecShell, 65, "rm: cannot remove\n", std::nullopt},
+      {pkexecHelper, 1, notAuthorized, std::nullopt},
+      {pkexecHelper, 127, "sh: 1: ls: not found\n", std::nullopt},
+      {pkexecShell, 127, "rm: Error getting authority: \n", std::nullopt},
+      {pkexecShell, 127, "x Error executing command as another user: Not authorized\n",
+       std::nullopt},
+      {direct, 127, notAuthorized, std::nullopt},
+      {direct, 65, "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(launchFailureMessage(c.launch, c.status, c.errorOutput), c.message)
+        << static_cast<int>(c.launch) << " " << c.status << " " << c.errorOutput;
+  }
+}
+
+// A layout like the installed one, inside a temp folder: the program in bin/, the helper in
+// libexec/glintwave-uninstaller/, and a policy that names the helper.
+class InstalledHelperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::geteuid(), 0u) << "the files must belong to root";
+    testing::writeFile(program);
+    testing::writeFile(helper, "#!/bin/sh\n");
+    ::chmod(helper.c_str(), 0755);
+    ::chmod(helperFolder.c_str(), 0755);
+    testing::writeFile(policy, policyNaming(helper));
+  }
+
+  static std::string policyNaming(const std::string& path) {
+    return "<policyconfig>\n  <action id=\"x\">\n    <annotate "
+           "key=\"org.freedesktop.policykit.exec.path\">" +
+           path + "</annotate>\n  </action>\n</policyconfig>\n";
+  }
+
+  TempDir dir;
+  const std::string program = dir / "prefix/bin/glintwave-uninstaller";
+  const std::string helperFolder = dir / "prefix/libexec/glintwave-uninstaller";
+  const std::string helper = helperFolder + "/remove-system-components";
+  const std::string policy = dir / "actions/com.korvaneulmstead.GlintwaveUninstaller.policy";
+};
+
+TEST_F(InstalledHelperTest, TheHelperIsUsedOnlyWhenRootOwnsItAndThePolicyNamesIt) {
+  EXPECT_EQ(installedHelper(program, policy), helper);
+
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"no helper", [&] { std::filesystem::remove(helper); }},
+      {"group may write the helper", [&] { ::chmod(helper.c_str(), 0775); }},
+      {"others may write the helper", [&] { ::chmod(helper.c_str(), 0757); }},
+      {"helper belongs to a user", [&] { ASSERT_EQ(::chown(helper.c_str(), 65534, 65534), 0); }},
+      {"others may write its folder", [&] { ::chmod(helperFolder.c_str(), 0777); }},
+      {"its folder belongs to a user",
+       [&] { ASSERT_EQ(::chown(helperFolder.c_str(), 65534, 65534), 0); }},
+      {"helper is a link to a good file",
+       [&] {
+         std::filesystem::rename(helper, dir / "real-helper");
+         std::filesystem::create_symlink(dir / "real-helper", helper);
+       }},
+      {"helper is a folder",
+       [&] {
+         std::filesystem::remove(helper);
+         testing::makeDirs(helper);
+       }},
+      {"no policy", [&] { std::filesystem::remove(policy); }},
+      {"policy names another helper",
+       [&] { testing::writeFile(policy, policyNaming("/usr/libexec/glintwave-uninstaller/x")); }},
+      {"policy names the helper's folder",
+       [&] { testing::writeFile(policy, policyNaming(helperFolder)); }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.spoil();
+    EXPECT_EQ(installedHelper(program, policy), std::nullopt) << c.name;
+    std::filesystem::remove_all(dir / "prefix/libexec");
+    std::filesystem::remove(dir / "real-helper");
+  }
+  EXPECT_EQ(installedHelper("", policy), std::nullopt);
 }
 
 }  // namespace

@@ -19,3 +19,16 @@ install_components() {
     echo finder >"$path/.DS_Store"
   done
 }
+
+# The script the program composes for all four system-wide components: one removal line each,
+# then the prune line of the factory presets' vendor folder.
+full_admin_script="/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'
+/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'
+/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'
+/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'
+d='/Library/Application Support/[Korvane] Ulmstead'; [ -d \"\$d\" ] && [ -z \"\$(ls -A \"\$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && { /bin/rm -f \"\$d/.DS_Store\"; /bin/rmdir \"\$d\" 2>/dev/null; } ; true"
+
+# Every entry below the folders given, with its kind, size and modification time.
+listing() {
+  find "$@" -printf '%p %y %s %T@\n' | sort
+}
