@@ -161,6 +161,12 @@ TEST_F(AdminScriptTest, TheBridgeRejectsEveryOtherSourceForm) {
 }
 
 TEST_F(AdminScriptTest, BridgeReportsMapToOutcomes) {
+  // A report of a script that ran and failed, with either key possibly missing.
+  const auto report = [](std::optional<long long> number, std::optional<std::string> message) {
+    ScriptExecution execution{.compiled = true, .error = std::nullopt};
+    execution.error.emplace(ScriptErrorReport{number, std::move(message)});
+    return execution;
+  };
   struct Case {
     const char* name;
     ScriptExecution execution;
@@ -169,22 +175,15 @@ TEST_F(AdminScriptTest, BridgeReportsMapToOutcomes) {
   const Case cases[] = {
       {"no report", {true, std::nullopt}, AdminResult::success()},
       {"no script object", {false, std::nullopt}, AdminResult::success()},
-      {"-128 with a message",
-       {true, ScriptErrorReport{-128, "User canceled."}},
-       AdminResult::cancelled()},
-      {"1 without message",
-       {true, ScriptErrorReport{1, std::nullopt}},
+      {"-128 with a message", report(-128, "User canceled."), AdminResult::cancelled()},
+      {"1 without message", report(1, std::nullopt),
        AdminResult::failed("Removal failed (code 1)")},
-      {"neither key",
-       {true, ScriptErrorReport{std::nullopt, std::nullopt}},
+      {"neither key", report(std::nullopt, std::nullopt),
        AdminResult::failed("Removal failed (code 0)")},
-      {"message without number",
-       {true, ScriptErrorReport{std::nullopt, "rm: busy"}},
-       AdminResult::failed("rm: busy")},
-      {"negative number",
-       {true, ScriptErrorReport{-2700, std::nullopt}},
+      {"message without number", report(std::nullopt, "rm: busy"), AdminResult::failed("rm: busy")},
+      {"negative number", report(-2700, std::nullopt),
        AdminResult::failed("Removal failed (code -2700)")},
-      {"empty message is a message", {true, ScriptErrorReport{5, ""}}, AdminResult::failed("")},
+      {"empty message is a message", report(5, ""), AdminResult::failed("")},
   };
   for (const auto& c : cases)
     EXPECT_EQ(adminResultFrom(c.execution), c.expected) << c.name;
