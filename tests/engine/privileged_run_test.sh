@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 install_all() {
   install_components "$home"
-  chown -R "$user:$user" /Library /home
+  chown -R "$user:$user" /Library "$home"
   mkdir -p /tmp/pkexec && : >/tmp/pkexec/calls && chmod -R a+rwX /tmp/pkexec
 }
 
