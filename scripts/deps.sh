@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libglib2.0-dev
   bubblewrap util-linux pkexec
   strace
   xvfb xdotool imagemagick x11-utils fonts-dejavu-core python3
-  dpkg-dev file desktop-file-utils librsvg2-bin libxml2-utils
+  dpkg-dev file desktop-file-utils librsvg2-bin libxml2-utils lintian appstream
   hyperfine valgrind clang libclang-rt-14-dev
 )
 

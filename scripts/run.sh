@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+source scripts/lib/configure.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure_build
 cmake --build build -j "$(nproc)" --target glintwave-uninstaller
 program="$PWD/build/src/app/glintwave-uninstaller"
 

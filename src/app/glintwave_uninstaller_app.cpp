@@ -9,7 +9,7 @@ GlintwaveUninstallerApp::GlintwaveUninstallerApp(int& argc, char** argv)
     : application_(argc, argv), translations_(QLocale::system()), delegate_() {
   QApplication::setApplicationName(AppDelegate::kWindowTitle);
   // The desktop entry that the desktop matches the window to, for its name and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("glintwave-uninstaller"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.korvaneulmstead.GlintwaveUninstaller"));
   QApplication::setQuitOnLastWindowClosed(
       AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
   const QString logo = QStringLiteral(":/logo.png");

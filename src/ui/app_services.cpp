@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/own_executable.h"
+#include "platform/package_database.h"
 #include "platform/trash.h"
 
 namespace glintwave {
@@ -12,14 +15,24 @@ namespace glintwave {
 AppServices AppServices::platform() {
   // The path is taken now, while the program still lies where it was started: a second request
   // after a first move names the same place, as the first one did.
+  const std::string self = ownExecutablePath();
+  // Reading the package database takes a moment, so it is read once, and only when asked.
+  auto owner = std::make_shared<std::optional<SelfRemoval>>();
   return {.terminate = [] { QCoreApplication::quit(); },
           .recycleSelf =
-              [self = ownExecutablePath()](std::function<void()> completion) {
+              [self](std::function<void()> completion) {
                 QThreadPool::globalInstance()->start([self, completion = std::move(completion)] {
                   // Whether or not the file reached the Trash, the program ends.
                   moveToTrash(self);
                   completion();
                 });
+              },
+          .selfRemoval =
+              [self, owner] {
+                if (!owner->has_value())
+                  *owner = installedByPackageManager(self) ? SelfRemoval::leftToPackageManager
+                                                           : SelfRemoval::movesToTrash;
+                return **owner;
               }};
 }
 

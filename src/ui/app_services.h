@@ -4,6 +4,14 @@
 
 namespace glintwave {
 
+// What becomes of the program after a run without failures.
+enum class SelfRemoval {
+  // It moves its own file to the Trash, as a copy the user put somewhere does.
+  movesToTrash,
+  // It stays: the package manager installed it and removes it with its package.
+  leftToPackageManager,
+};
+
 // What the window asks of the application and the desktop: ending the program, and moving the
 // program's own file to the Trash. The window holds one set; tests give it recorders in place of
 // the real services.
@@ -13,9 +21,12 @@ struct AppServices {
   // Starts moving the running program's own file to the Trash and returns at once. `completion`
   // is called once the move has finished or failed, on whatever thread did the work.
   std::function<void(std::function<void()> completion)> recycleSelf;
+  // Whether the program removes itself at the end; asked only once a run has ended without
+  // failures, on the main thread.
+  std::function<SelfRemoval()> selfRemoval = [] { return SelfRemoval::movesToTrash; };
 
-  // The real services: quitting the event loop, and the desktop's Trash on a worker thread for
-  // the program file that is running now.
+  // The real services: quitting the event loop, the desktop's Trash on a worker thread for the
+  // program file that is running now, and for that file, whether dpkg installed it.
   static AppServices platform();
 };
 

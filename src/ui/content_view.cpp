@@ -264,7 +264,7 @@ void ContentView::renderFooter() {
   quit_->setVisible(!didRun);
   uninstall_->setVisible(!didRun);
   uninstall_->setEnabled(model_.anythingSelected());
-  selfRemovalNote_->setVisible(didRun && !model_.hadFailures());
+  selfRemovalNote_->setVisible(didRun && movesItselfToTrash());
   close_->setVisible(didRun);
 }
 
@@ -287,7 +287,7 @@ void ContentView::pressUninstall() {
 }
 
 void ContentView::pressClose() {
-  if (model_.hadFailures()) {
+  if (!movesItselfToTrash()) {
     services_.terminate();
     return;
   }
@@ -313,6 +313,12 @@ void ContentView::confirmRemoval() {
 void ContentView::cancelRemoval() {
   showConfirm_ = false;
   observer_.scheduleRender();
+}
+
+// After a run without failures the program moves itself to the Trash, unless the package manager
+// installed it: that copy goes with its package, and the program ends at once as after failures.
+bool ContentView::movesItselfToTrash() const {
+  return !model_.hadFailures() && services_.selfRemoval() == SelfRemoval::movesToTrash;
 }
 
 void ContentView::trashSelfAndQuit() {

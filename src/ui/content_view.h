@@ -57,6 +57,7 @@ class ContentView : public QWidget {
   void confirmRemoval();
   void cancelRemoval();
   void trashSelfAndQuit();
+  bool movesItselfToTrash() const;
 
   UninstallModel& model_;
   AppServices services_;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -59,10 +60,11 @@ enum class Actor { root, ordinaryUser };
 class AsOrdinaryUser {
  public:
   AsOrdinaryUser() {
-    savedGroups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
-    ::getgroups(static_cast<int>(savedGroups_.size()), savedGroups_.data());
+    savedGroups_.resize(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int saved = ::getgroups(static_cast<int>(savedGroups_.size()), savedGroups_.data());
     const gid_t group = kOrdinaryUser;
-    dropped_ = ::setgroups(1, &group) == 0 && ::setegid(kOrdinaryUser) == 0 &&
+    // Without the groups to go back to, the rights are not dropped at all.
+    dropped_ = saved >= 0 && ::setgroups(1, &group) == 0 && ::setegid(kOrdinaryUser) == 0 &&
                ::seteuid(kOrdinaryUser) == 0;
   }
   ~AsOrdinaryUser() {

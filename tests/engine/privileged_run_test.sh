@@ -25,7 +25,7 @@ install -D -m 755 "$built_driver" "$prefix/bin/uninstall_driver"
 
 install_all() {
   install_components "$home"
-  chown -R "$user:$user" /Library /home
+  chown -R "$user:$user" /Library "$home"
   mkdir -p /tmp/pkexec && : >/tmp/pkexec/calls && rm -f /tmp/pkexec/tampered
   chmod -R a+rwX /tmp/pkexec
 }

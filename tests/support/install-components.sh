@@ -1,10 +1,11 @@
 # Shell helpers for the tests that run inside run-sandboxed.sh; meant to be sourced.
 
-# Empties /Library and /home, then installs all seven components for the home folder $1: each a
-# folder holding a file and a ".DS_Store", the way the product's installer leaves them.
+# Empties /Library and the home folder $1, then installs all seven components for that home: each a
+# folder holding a file and a ".DS_Store", the way the product's installer leaves them. The rest of
+# /home stays: the checkout under test may lie there.
 install_components() {
   local home=$1 path
-  rm -rf /Library/* /home/* 2>/dev/null || true
+  rm -rf /Library/* "$home" 2>/dev/null || true
   mkdir -p "$home"
   for path in \
     "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command inside a throwaway root: the host's top-level folders are bound one by one
 # (read-only), while /Library, /home, /root and /tmp are fresh empty folders that vanish with the
-# sandbox. HOME is /home/tester. The source and build folders given stay reachable.
+# sandbox. HOME is /home/tester. The source and build folders given stay reachable, for every user
+# inside, wherever they lie.
 # Usage: run-sandboxed.sh [--bind-over HOST_FILE SANDBOX_PATH]... SOURCE_DIR BINARY_DIR COMMAND [ARG...]
 # --bind-over puts a host file in place of one of the system's (say, a stand-in for a program).
 set -euo pipefail
@@ -26,7 +27,27 @@ for entry in /*; do
   fi
 done
 args+=(--tmpfs /tmp --tmpfs /home --tmpfs /root --tmpfs /Library --dir /home/tester)
-args+=(--bind "$source_dir" "$source_dir" --bind "$binary_dir" "$binary_dir")
+
+# reachable_bind FOLDER: binds FOLDER at its own path. Below the fresh /tmp, /home and /root,
+# bubblewrap would make the missing parents for root alone (mode 0700), so an ordinary user inside
+# could not reach a checkout at, say, /home/someone/src/project; each parent is made open to all
+# first. Elsewhere the parents are the host's own, bound as they are.
+reachable_bind() {
+  local parent=
+  local -a parts
+  IFS=/ read -r -a parts <<<"${1#/}"
+  case ${parts[0]} in
+    tmp | home | root)
+      for part in "${parts[@]:0:${#parts[@]}-1}"; do
+        parent+=/$part
+        args+=(--perms 0755 --dir "$parent")
+      done
+      ;;
+  esac
+  args+=(--bind "$1" "$1")
+}
+reachable_bind "$source_dir"
+reachable_bind "$binary_dir"
 args+=("${overlays[@]}")
 args+=(--setenv HOME /home/tester --setenv GLINTWAVE_SANDBOX 1 --chdir "$binary_dir")
 exec bwrap "${args[@]}" "$@"

@@ -1,5 +1,7 @@
 #include "support/tree_snapshot.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -16,6 +18,12 @@ std::string normal(const std::string& path) {
   return fs::path(path).lexically_normal().string();
 }
 
+// The file system an entry lies on, without following a final link; 0 when it cannot be told.
+dev_t deviceOf(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_dev : 0;
+}
+
 }  // namespace
 
 TreeSnapshot::TreeSnapshot(const std::vector<std::string>& roots,
@@ -30,6 +38,7 @@ TreeSnapshot::TreeSnapshot(const std::vector<std::string>& roots,
     if (!entryExists(root) || isSkipped(root))
       continue;
     entries_.insert(normal(root));
+    const dev_t device = deviceOf(root);
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(root, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
@@ -39,6 +48,11 @@ TreeSnapshot::TreeSnapshot(const std::vector<std::string>& roots,
         continue;
       }
       entries_.insert(normal(path));
+      // Like find -xdev: a folder mounted below a root, such as the checkout and build folders
+      // that the sandbox binds below /home or /tmp, is not the test's to watch, and other tests
+      // write there meanwhile.
+      if (deviceOf(path) != device)
+        it.disable_recursion_pending();
     }
   }
 }

@@ -7,7 +7,8 @@
 namespace glintwave::testing {
 
 // A record of every entry below some folders, taken once, to tell afterwards which of them went
-// missing. It follows no symbolic link and keeps no contents; it does not watch the folders.
+// missing. It follows no symbolic link, stays on each root's file system and keeps no contents;
+// it does not watch the folders.
 class TreeSnapshot {
  public:
   // Records every entry below each root, the roots included. The `skipped` folders and

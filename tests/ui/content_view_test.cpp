@@ -91,7 +91,8 @@ class ContentViewTest : public testing::SandboxedTest {
             .recycleSelf =
                 [this](std::function<void()> completion) {
                   recycleRequests.push_back(std::move(completion));
-                }};
+                },
+            .selfRemoval = [this] { return selfRemoval; }};
   }
 
   template <typename Widget = QWidget>
@@ -139,6 +140,7 @@ class ContentViewTest : public testing::SandboxedTest {
   int terminations = 0;
   std::set<QThread*> terminationThreads;
   std::vector<std::function<void()>> recycleRequests;
+  SelfRemoval selfRemoval = SelfRemoval::movesToTrash;
   std::optional<UninstallModel> model_;
   std::unique_ptr<ContentView> view_;
 };
@@ -397,18 +399,28 @@ TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
   EXPECT_FALSE(alertShown());
 }
 
-TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterARunWithoutFailures) {
+// A copy that the package manager installed is the package's to remove: after a clean run it
+// behaves as after a run with failures.
+TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterACleanRunOfACopyTheUserPlaced) {
   const std::string settings =
       sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
   struct Case {
     const char* name;
     std::set<std::string> failing;
+    SelfRemoval selfRemoval;
+    bool note;
     std::size_t recycleRequests;
     int terminationsAtOnce;
   };
   const Case cases[] = {
-      {"no failures", {}, 1, 0},
-      {"a failure", {settings}, 0, 1},
+      {"no failures", {}, SelfRemoval::movesToTrash, true, 1, 0},
+      {"a failure", {settings}, SelfRemoval::movesToTrash, false, 0, 1},
+      {"no failures, installed by the package manager",
+       {},
+       SelfRemoval::leftToPackageManager,
+       false,
+       0,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,10 +428,13 @@ TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterARunWithoutFailur
     recycleRequests.clear();
     terminationThreads.clear();
     files.failingRemovals = c.failing;
+    selfRemoval = c.selfRemoval;
     auto& model = modelWith(kAllRows);
     showView();
     model.runUninstall();
     settle();
+    EXPECT_EQ(child("selfRemovalNote").isVisible(), c.note);
+    EXPECT_TRUE(button("close").isVisible());
 
     QTest::keyClick(view_.get(), Qt::Key_Return);
     settle();
