@@ -19,7 +19,9 @@ namespace {
 
 // The room between the symbol and the word.
 constexpr int kSpacing = 3;
-// The text is laid out as a one-line label lays it out, so the word stands where it always has.
+// The word is measured and placed as a one-line label measures and places it, so it stands where
+// it always has: measured from the top, drawn centred in the height it gets.
+constexpr int kMeasureFlags = Qt::AlignLeft;
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter;
 
 struct Look {
@@ -80,7 +82,8 @@ int StatusBadge::symbolSide() const {
 }
 
 QSize StatusBadge::sizeHint() const {
-  const QSize word = fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), kTextFlags, text_).size();
+  const QSize word =
+      fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), kMeasureFlags, text_).size();
   const int side = symbolSide();
   const int lead = symbol_ ? side + kSpacing : 0;
   return {lead + word.width(), std::max(side, word.height())};

@@ -215,6 +215,8 @@ TEST_F(RowViewTest, KeepsItsInsetsAndSpacing) {
   EXPECT_EQ(notInstalled.y(), detail.geometry().bottom() + 1 + 2);
   EXPECT_EQ(badge.geometry().right(), row.width() - 16 - 1)
       << "the badge sits at the trailing edge";
+  EXPECT_EQ(badge.height(), notInstalled.height())
+      << "the badge is one line of text high, in a font of the note's size";
   EXPECT_EQ(row.height(), notInstalled.geometry().bottom() + 1 + 6);
 }
 
