@@ -184,15 +184,22 @@ TEST_F(AccessibilityTest, KeyboardAloneReachesEveryActionInReadingOrder) {
 TEST_F(AccessibilityTest, KeyboardReachesWhyARemovalFailed) {
   auto& model = modelWith(kAllRows, Settings::failing);
   showActiveView();
-  model.runUninstall();
+  press(Qt::Key_Return);
+  ConfirmationAlert* alert = view_->confirmationAlert();
+  ASSERT_NE(alert, nullptr);
+  alert->uninstallButton()->click();
+  settle();
+  ASSERT_TRUE(model.didRun());
+  view_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
   settle();
   const std::string reason = model.items()[4]->status().message();
   ASSERT_FALSE(reason.empty());
   QWidget* failed = rows()[4]->findChild<QWidget*>("badge");
 
-  // Only the failure is a stop besides "Close"; the other badges have nothing more to tell.
-  child<QPushButton>("close").setFocus();
-  settle();
+  // The finished window offers "Close" first, with no reason opened unasked; the failure is the
+  // one other stop, the other badges have nothing more to tell.
+  EXPECT_EQ(focusName(), "Close");
   EXPECT_EQ(tabWalk(4),
             (std::vector<std::string>{"Close", "Failed: " + reason, "Close", "Failed: " + reason}));
   ASSERT_EQ(QApplication::focusWidget(), failed);
