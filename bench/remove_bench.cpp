@@ -1,6 +1,11 @@
-// Compares the engine's user-level removal with `rm -rf` on identical trees of 100,000 small
-// files in 1,000 folders, alternating the two, and prints the median times and their ratio.
-// Usage: remove_bench [FOLDER] [PAIRS]   (FOLDER defaults to the system's temporary folder)
+// Compares the engine's user-level removal with `rm -rf` on identical trees of small files, 100 to
+// a folder. Both sides run the same way, as a process of their own timed from its start to its
+// end: this program started again with --engine-remove, and /bin/rm. Each size gets one warm-up
+// pair, then pairs that alternate which side goes first; the ratio engine / rm -rf is taken
+// within each pair, and min / median / max of those ratios are printed.
+// Usage: remove_bench [--folder FOLDER] [--pairs PAIRS] [FILES...]
+//   FOLDER defaults to the system's temporary folder (a tmpfs such as /dev/shm keeps large trees
+//   off the disk); PAIRS to 5; FILES to 1000 10000 100000 1000000.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,14 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFolders = 1000;
-constexpr int kFilesPerFolder = 100;
+constexpr long kFilesPerFolder = 100;
 
-void buildTree(const std::string& root) {
-  for (int folder = 0; folder < kFolders; ++folder) {
+void buildTree(const std::string& root, long files) {
+  for (long folder = 0; folder * kFilesPerFolder < files; ++folder) {
     const std::string dir = root + "/folder-" + std::to_string(folder);
     fs::create_directories(dir);
-    for (int file = 0; file < kFilesPerFolder; ++file) {
+    const long inThisFolder = std::min(kFilesPerFolder, files - folder * kFilesPerFolder);
+    for (long file = 0; file < inThisFolder; ++file) {
       const std::string path = dir + "/file-" + std::to_string(file) + ".preset";
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) {
@@ -42,63 +49,114 @@ void buildTree(const std::string& root) {
   ::sync();
 }
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double removeWithEngine(const std::string& root) {
-  glintwave::PosixFileManager files;
-  const auto start = Clock::now();
-  const auto failure = files.removeItem(root);
-  const double seconds = secondsSince(start);
-  if (failure)
-    std::fprintf(stderr, "engine: %s\n", failure->description.c_str());
-  return seconds;
-}
-
-double removeWithRm(const std::string& root) {
-  char rm[] = "/bin/rm", flags[] = "-rf";
-  std::string target = root;
-  char* argv[] = {rm, flags, target.data(), nullptr};
+// Runs a command to its end; its time from the start to the end, in seconds, or a negative
+// number when it could not start or failed.
+double timeProcess(std::vector<std::string> command) {
+  std::vector<char*> argv;
+  for (std::string& word : command)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t child = -1;
   const auto start = Clock::now();
-  if (::posix_spawn(&child, rm, nullptr, nullptr, argv, environ) != 0)
+  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
     return -1;
   int status = 0;
   ::waitpid(child, &status, 0);
-  return secondsSince(start);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-double median(std::vector<double> values) {
+// The engine's side, in the process started for it.
+int engineRemove(const std::string& root) {
+  glintwave::PosixFileManager files;
+  const auto failure = files.removeItem(root);
+  if (failure) {
+    std::fprintf(stderr, "engine: %s\n", failure->description.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+struct Spread {
+  double min, median, max;
+};
+
+Spread spreadOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {values.front(), values[values.size() / 2], values.back()};
+}
+
+// One removal of a fresh tree by one side; false when the side failed or left the tree behind.
+bool removeOnce(const std::vector<std::string>& command, const std::string& root, long files,
+                double& seconds) {
+  buildTree(root, files);
+  seconds = timeProcess(command);
+  if (seconds < 0 || fs::exists(root)) {
+    std::fprintf(stderr, "%s failed or left the tree behind\n", command[0].c_str());
+    fs::remove_all(root);
+    return false;
+  }
+  return true;
+}
+
+int benchmark(const std::string& self, const std::string& base, int pairs,
+              const std::vector<long>& sizes) {
+  const std::string root = base + "/glintwave-remove-bench";
+  const std::vector<std::string> engine = {self, "--engine-remove", root};
+  const std::vector<std::string> rm = {"/bin/rm", "-rf", root};
+  fs::remove_all(root);
+  std::printf("folder %s, %d pairs after one warm-up pair, both sides as processes\n", base.c_str(),
+              pairs);
+  std::printf("%10s %28s %28s %24s\n", "files", "engine s min/med/max", "rm -rf s min/med/max",
+              "engine/rm min/med/max");
+  for (const long files : sizes) {
+    std::vector<double> engineTimes, rmTimes, ratios;
+    for (int pair = -1; pair < pairs; ++pair) {
+      double engineSeconds = 0, rmSeconds = 0;
+      const bool engineFirst = pair % 2 == 0;
+      const bool ok = engineFirst ? removeOnce(engine, root, files, engineSeconds) &&
+                                        removeOnce(rm, root, files, rmSeconds)
+                                  : removeOnce(rm, root, files, rmSeconds) &&
+                                        removeOnce(engine, root, files, engineSeconds);
+      if (!ok)
+        return 1;
+      if (pair < 0)
+        continue;
+      engineTimes.push_back(engineSeconds);
+      rmTimes.push_back(rmSeconds);
+      ratios.push_back(engineSeconds / rmSeconds);
+    }
+    const Spread e = spreadOf(engineTimes), r = spreadOf(rmTimes), q = spreadOf(ratios);
+    std::printf("%10ld %8.4f %8.4f %8.4f   %8.4f %8.4f %8.4f   %6.3f %6.3f %6.3f\n", files, e.min,
+                e.median, e.max, r.min, r.median, r.max, q.min, q.median, q.max);
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string base = argc > 1 ? argv[1] : fs::temp_directory_path().string();
-  const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  const std::string root = base + "/glintwave-remove-bench";
-  fs::remove_all(root);
+  if (argc == 3 && std::strcmp(argv[1], "--engine-remove") == 0)
+    return engineRemove(argv[2]);
 
-  std::vector<double> engine, rm;
-  for (int pair = 0; pair < pairs; ++pair) {
-    // Alternate which one goes first, so neither always meets a warmer cache.
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool engineTurn = (pair + turn) % 2 == 0;
-      buildTree(root);
-      (engineTurn ? engine : rm)
-          .push_back(engineTurn ? removeWithEngine(root) : removeWithRm(root));
-      if (fs::exists(root))
-        std::fprintf(stderr, "tree left behind after a removal\n");
+  std::string base = fs::temp_directory_path().string();
+  int pairs = 5;
+  std::vector<long> sizes;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    if (argument == "--folder" && index + 1 < argc) {
+      base = argv[++index];
+    } else if (argument == "--pairs" && index + 1 < argc) {
+      pairs = std::max(1, std::atoi(argv[++index]));
+    } else if (const long files = std::atol(argument.c_str()); files > 0) {
+      sizes.push_back(files);
+    } else {
+      std::fprintf(stderr, "usage: remove_bench [--folder FOLDER] [--pairs PAIRS] [FILES...]\n");
+      return 2;
     }
   }
-  const double engineMedian = median(engine), rmMedian = median(rm);
-  std::printf("folder %s: %d files in %d folders, %d pairs\n", base.c_str(),
-              kFolders * kFilesPerFolder, kFolders, pairs);
-  std::printf("engine remove  median %.3f s\nrm -rf         median %.3f s\n", engineMedian,
-              rmMedian);
-  std::printf("ratio engine/rm -rf: %.3f\n", engineMedian / rmMedian);
-  return 0;
+  if (sizes.empty())
+    sizes = {1000, 10000, 100000, 1000000};
+  return benchmark(fs::canonical("/proc/self/exe").string(), base, pairs, sizes);
 }

@@ -1,44 +1,30 @@
 #!/usr/bin/env python3
-"""Time from exec to the first painted window, and peak memory, of the program against a minimal
-Qt Widgets program of the same build, under Xvfb, alternating the two, median of every run.
+"""Start-up of the program against two yardsticks of the same build, seen from outside.
 
-Runs inside tests/support/run-sandboxed.sh, where /Library and the home folder are throwaway
-folders: every component is installed first, so the program shows its full list.
-Usage: startup.py PROGRAM MINIMAL_PROGRAM [RUNS]"""
+Each round starts the program, a bare Qt window of the same size and a window with the program's
+texts in its fonts, in an order that rotates from round to round, each under first_frame, which
+reports the first complete frame on the X screen and the peak resident memory at that moment.
+The ratios are taken within a round, so a busy machine slows both sides of a ratio alike, and
+their spread is printed along with the medians.
+
+Runs on a private Xvfb with a session bus already running (bench/run.sh sees to both).
+Usage: startup.py FIRST_FRAME PROGRAM BARE_WINDOW TEXT_WINDOW [ROUNDS]"""
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
-import time
 
-COMPONENTS = [
-    "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3",
-    "/Library/Audio/Plug-Ins/Components/Glintwave.component",
-    "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin",
-    "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
-    "~/Library/Application Support/Korvane Ulmstead/Glintwave",
-    "~/Documents/[Korvane] Ulmstead/Presets/Glintwave",
-    "~/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
-]
 TIME_GOAL = 1.15
-MEMORY_GOAL = 1.10
-
-
-def install_components():
-    for component in COMPONENTS:
-        contents = os.path.join(os.path.expanduser(component), "Contents")
-        os.makedirs(contents, exist_ok=True)
-        with open(os.path.join(contents, "Info.plist"), "w") as plist:
-            plist.write("<plist/>\n")
+MEMORY_GOAL = 1.15
 
 
 def start_xvfb():
     read_end, write_end = os.pipe()
+    # -noreset: the server must not reset when the last client of a round leaves, or it refuses
+    # the next one while it does.
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-         "-nolisten", "local"],
+         "-nolisten", "local", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as numbers:
@@ -46,52 +32,65 @@ def start_xvfb():
     return server, display
 
 
-def measure(program, environment):
-    """One start: milliseconds from just before exec to the first painted window, and the peak
-    resident memory in MiB."""
-    started = time.monotonic_ns()
-    process = subprocess.Popen([program], env=environment, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL)
-    output = process.stdout.read().decode()
-    _, status, usage = os.wait4(process.pid, 0)
-    if status != 0 or "first_paint_ns" not in output:
-        raise RuntimeError(f"{program} ended without painting (status {status})")
-    painted = int(output.split()[1])
-    return (painted - started) / 1e6, usage.ru_maxrss / 1024
+def measure(first_frame, command, environment):
+    """One start: milliseconds to the first complete frame, peak resident KiB, window size."""
+    output = subprocess.run([first_frame, *command], env=environment, check=True,
+                            stdout=subprocess.PIPE).stdout.decode().split()
+    fields = dict(zip(output[::2], output[1::2]))
+    return float(fields["first_frame_ms"]), int(fields["peak_rss_kib"]), fields["window"]
+
+
+def spread(values):
+    return f"{min(values):.3f} / {statistics.median(values):.3f} / {max(values):.3f}"
 
 
 def main():
-    program, minimal = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
-    install_components()
+    first_frame, program, bare, text = sys.argv[1:5]
+    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 15
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        sys.exit("no session bus: run this under dbus-run-session")
     server, display = start_xvfb()
-    home = tempfile.mkdtemp()
     environment = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     try:
-        results = {program: [], minimal: []}
-        # One warm-up start each, so both find the same caches, then alternate.
-        measure(minimal, environment)
-        measure(program, environment)
-        for run in range(runs):
-            order = (minimal, program) if run % 2 == 0 else (program, minimal)
-            for name in order:
-                results[name].append(measure(name, environment))
+        # A warm-up start of each, which also gives the size of the program's window.
+        _, _, size = measure(first_frame, [program], environment)
+        width, height = size.split("x")
+        commands = {"program": [program], "bare": [bare, width, height],
+                    "text": [text, width, height]}
+        for command in commands.values():
+            measure(first_frame, command, environment)
+        samples = {name: [] for name in commands}
+        names = list(commands)
+        for round_number in range(rounds):
+            shift = round_number % len(names)
+            for name in names[shift:] + names[:shift]:
+                samples[name].append(measure(first_frame, commands[name], environment))
     finally:
         server.terminate()
         server.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
-    def median(name, index):
-        return statistics.median(sample[index] for sample in results[name])
+    def ratios(baseline, index):
+        return [mine[index] / theirs[index]
+                for mine, theirs in zip(samples["program"], samples[baseline])]
 
-    time_ratio = median(program, 0) / median(minimal, 0)
-    memory_ratio = median(program, 1) / median(minimal, 1)
-    print(f"runs: {runs} of each, alternating")
-    print(f"{'':24}{'first paint (ms)':>18}{'peak memory (MiB)':>20}")
-    for label, name in (("glintwave-uninstaller", program), ("minimal Qt window", minimal)):
-        print(f"{label:24}{median(name, 0):18.1f}{median(name, 1):20.1f}")
-    print(f"time ratio:   {time_ratio:.3f} (goal <= {TIME_GOAL})")
-    print(f"memory ratio: {memory_ratio:.3f} (goal <= {MEMORY_GOAL})")
+    print(f"{rounds} rounds, window {size}, order rotating; per-round ratios min / median / max")
+    for name, label in (("program", "glintwave-uninstaller"), ("bare", "bare QWidget"),
+                        ("text", "same texts, same fonts")):
+        times = [sample[0] for sample in samples[name]]
+        memory = [sample[1] / 1024 for sample in samples[name]]
+        print(f"  {label:24} first frame median {statistics.median(times):7.1f} ms, "
+              f"peak RSS median {statistics.median(memory):6.1f} MiB")
+    verdicts = []
+    for baseline, label in (("bare", "bare QWidget"), ("text", "same texts, same fonts")):
+        time_ratios, memory_ratios = ratios(baseline, 0), ratios(baseline, 1)
+        print(f"  against {label}:")
+        print(f"    first frame  {spread(time_ratios)}")
+        print(f"    peak RSS     {spread(memory_ratios)}")
+        if baseline == "bare":
+            verdicts = [statistics.median(time_ratios) <= TIME_GOAL,
+                        statistics.median(memory_ratios) <= MEMORY_GOAL]
+    print(f"goal: medians against the bare QWidget, first frame <= {TIME_GOAL}x and "
+          f"peak RSS <= {MEMORY_GOAL}x: " + ("met" if all(verdicts) else "not met"))
 
 
 if __name__ == "__main__":

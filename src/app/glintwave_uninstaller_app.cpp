@@ -1,7 +1,9 @@
 #include "app/glintwave_uninstaller_app.h"
 
-#include <QFile>
 #include <QIcon>
+#include <QPixmap>
+
+#include "ui/logo_image.h"
 
 namespace glintwave {
 
@@ -12,9 +14,9 @@ GlintwaveUninstallerApp::GlintwaveUninstallerApp(int& argc, char** argv)
   QGuiApplication::setDesktopFileName(QStringLiteral("com.korvaneulmstead.GlintwaveUninstaller"));
   QApplication::setQuitOnLastWindowClosed(
       AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
-  const QString logo = QStringLiteral(":/logo.png");
-  if (QFile::exists(logo))
-    QApplication::setWindowIcon(QIcon(logo));
+  const QImage logo = logoImage();
+  if (!logo.isNull())
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(logo)));
 }
 
 int GlintwaveUninstallerApp::exec() {

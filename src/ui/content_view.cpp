@@ -15,6 +15,7 @@
 
 #include "ui/confirmation_alert.h"
 #include "ui/divider.h"
+#include "ui/logo_image.h"
 #include "ui/row_view.h"
 #include "ui/semantic_color.h"
 #include "ui/text_style.h"
@@ -64,7 +65,7 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
     : QWidget(parent),
       model_(model),
       services_(std::move(services)),
-      logo_(QStringLiteral(":/logo.png")),
+      logo_(QPixmap::fromImage(logoImage())),
       logoView_(new QLabel(this)),
       name_(nullptr),
       role_(nullptr),
@@ -216,8 +217,12 @@ void ContentView::render() {
 
 void ContentView::renderHeader() {
   logoView_->setVisible(!logo_.isNull());
-  if (!logo_.isNull())
-    logoView_->setPixmap(roundedLogo(logo_, devicePixelRatioF()));
+  // Rounded once for each pixel density the window meets, not at every render: a new pixmap
+  // would repaint the logo at every tick of a box.
+  const qreal pixelRatio = devicePixelRatioF();
+  const QPixmap shown = logoView_->pixmap();
+  if (!logo_.isNull() && (shown.isNull() || shown.devicePixelRatio() != pixelRatio))
+    logoView_->setPixmap(roundedLogo(logo_, pixelRatio));
   //: The logo's name for screen readers.
   logoView_->setAccessibleName(QCoreApplication::translate("ContentView", "Glintwave logo"));
   //: What the logo shows, for screen readers.

@@ -1,27 +1,26 @@
 #include "ui/row_view.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "ui/elided_label.h"
-#include "ui/plain_tool_tip.h"
 #include "ui/semantic_color.h"
-#include "ui/symbol_image.h"
+#include "ui/status_badge.h"
 #include "ui/text_style.h"
+#include "ui/tick_box.h"
 
 namespace glintwave {
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent, const char* name) {
+QLabel* plainLabel(QWidget* parent, const char* name, const QFont& font) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
+  label->setFont(font);
   return label;
 }
 
@@ -31,32 +30,22 @@ RowView::RowView(std::shared_ptr<RemovalItem> item, bool finished, QWidget* pare
     : QWidget(parent),
       item_(std::move(item)),
       finished_(finished),
-      tickBox_(new QCheckBox(this)),
-      tickBoxOpacity_(new QGraphicsOpacityEffect(tickBox_)),
-      title_(plainLabel(this, "title")),
+      tickBox_(new TickBox(this)),
+      title_(plainLabel(this, "title", textFont(TextStyle::body, FontWeight::medium))),
       detail_(new ElidedLabel(this)),
-      notInstalled_(plainLabel(this, "notInstalled")),
-      badge_(new QWidget(this)),
-      badgeSymbol_(new SymbolImage(badge_)),
-      badgeText_(plainLabel(badge_, "badgeText")),
+      notInstalled_(plainLabel(this, "notInstalled", textFont(TextStyle::caption2))),
+      badge_(new StatusBadge(this)),
       observer_(this, [this] { render(); }) {
   tickBox_->setObjectName("tickBox");
-  tickBox_->setGraphicsEffect(tickBoxOpacity_);
   detail_->setObjectName("detail");
+  detail_->setFont(textFont(TextStyle::caption));
   badge_->setObjectName("badge");
-  badgeSymbol_->setObjectName("badgeSymbol");
 
   auto* textColumn = new QVBoxLayout;
   textColumn->setSpacing(2);
   textColumn->addWidget(title_);
   textColumn->addWidget(detail_);
   textColumn->addWidget(notInstalled_);
-
-  auto* badgeLayout = new QHBoxLayout(badge_);
-  badgeLayout->setContentsMargins(0, 0, 0, 0);
-  badgeLayout->setSpacing(3);
-  badgeLayout->addWidget(badgeSymbol_, 0, Qt::AlignVCenter);
-  badgeLayout->addWidget(badgeText_, 0, Qt::AlignVCenter);
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 6, 16, 6);
@@ -77,6 +66,9 @@ RowView::RowView(std::shared_ptr<RemovalItem> item, bool finished, QWidget* pare
 }
 
 void RowView::setFinished(bool finished) {
+  // The row was drawn for its state when it was made; only a change is drawn again.
+  if (finished == finished_)
+    return;
   finished_ = finished;
   render();
 }
@@ -94,7 +86,7 @@ void RowView::render() {
 
   tickBox_->setChecked(item_->selected());
   tickBox_->setEnabled(found && !finished_);
-  tickBoxOpacity_->setOpacity(found ? 1.0 : 0.4);
+  tickBox_->setOpacity(found ? 1.0 : 0.4);
   // The box shows no label, so a screen reader names it after its item and reads where the
   // component lies.
   QString whereItLies = QString::fromStdString(item_->detail());
@@ -104,15 +96,12 @@ void RowView::render() {
   tickBox_->setAccessibleDescription(whereItLies);
 
   title_->setText(QString::fromStdString(item_->title()));
-  title_->setFont(textFont(TextStyle::body, FontWeight::medium));
   setTextColor(*title_, found ? SemanticColor::primary : SemanticColor::secondary);
 
-  detail_->setFont(textFont(TextStyle::caption));
   setTextColor(*detail_, SemanticColor::secondary);
   detail_->setText(QString::fromStdString(item_->detail()));
 
   notInstalled_->setText(notInstalled);
-  notInstalled_->setFont(textFont(TextStyle::caption2));
   setTextColor(*notInstalled_, SemanticColor::secondary);
   notInstalled_->setVisible(!found);
 
@@ -126,35 +115,7 @@ void RowView::renderStatusBadge() {
     badge_->setAccessibleName(QString());
     return;
   }
-  const QFont caption = textFont(TextStyle::caption);
-  badgeText_->setFont(caption);
-  badgeSymbol_->setFont(caption);
-  badgeSymbol_->setVisible(status.kind() != ItemStatus::Kind::skipped);
-  switch (status.kind()) {
-    case ItemStatus::Kind::removed:
-      badgeSymbol_->setSymbol(Symbol::checkmarkCircleFill);
-      badgeText_->setText(QCoreApplication::translate("RowView", "Removed"));
-      setTextColor(*badge_, SemanticColor::green);
-      break;
-    case ItemStatus::Kind::skipped:
-      badgeText_->setText(QCoreApplication::translate("RowView", "Skipped"));
-      setTextColor(*badge_, SemanticColor::secondary);
-      break;
-    case ItemStatus::Kind::error:
-      badgeSymbol_->setSymbol(Symbol::xmarkOctagonFill);
-      badgeText_->setText(QCoreApplication::translate("RowView", "Failed"));
-      setTextColor(*badge_, SemanticColor::red);
-      break;
-    case ItemStatus::Kind::pending:
-      break;
-  }
-  const QString reason = status.isError() ? QString::fromStdString(status.message()) : QString();
-  badge_->setToolTip(plainToolTip(reason));
-  // Read aloud, a failure says why, as its tool-tip shows.
-  //: A failed component's outcome as a screen reader reads it: %1 is "Failed", %2 the reason.
-  const QString failureAloud = QCoreApplication::translate("RowView", "%1: %2");
-  badge_->setAccessibleName(reason.isEmpty() ? badgeText_->text()
-                                             : failureAloud.arg(badgeText_->text(), reason));
+  badge_->setStatus(status);
   badge_->setVisible(true);
 }
 

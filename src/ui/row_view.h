@@ -6,14 +6,13 @@
 #include "model/removal_item.h"
 #include "ui/change_observer.h"
 
-class QCheckBox;
-class QGraphicsOpacityEffect;
 class QLabel;
 
 namespace glintwave {
 
 class ElidedLabel;
-class SymbolImage;
+class StatusBadge;
+class TickBox;
 
 // One line of the window's list: a tick box bound both ways to its item's selection, the item's
 // title and detail, a "Not installed" note for an absent component and, once the run has
@@ -36,14 +35,11 @@ class RowView : public QWidget {
   std::shared_ptr<RemovalItem> item_;
   bool finished_;
 
-  QCheckBox* tickBox_;
-  QGraphicsOpacityEffect* tickBoxOpacity_;
+  TickBox* tickBox_;
   QLabel* title_;
   ElidedLabel* detail_;
   QLabel* notInstalled_;
-  QWidget* badge_;
-  SymbolImage* badgeSymbol_;
-  QLabel* badgeText_;
+  StatusBadge* badge_;
 
   ChangeObserver observer_;
 };

@@ -1,6 +1,5 @@
 #include "ui/symbol_image.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <cmath>
@@ -32,17 +31,6 @@ QPainterPath octagon(const QRectF& square) {
 
 }  // namespace
 
-SymbolImage::SymbolImage(QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void SymbolImage::setSymbol(Symbol symbol) {
-  if (symbol == symbol_)
-    return;
-  symbol_ = symbol;
-  update();
-}
-
 QPainterPath SymbolImage::outline(Symbol symbol, const QRectF& square) {
   const qreal size = square.width();
   const auto at = [&](qreal x, qreal y) { return square.topLeft() + QPointF(x, y) * size; };
@@ -63,21 +51,14 @@ QPainterPath SymbolImage::outline(Symbol symbol, const QRectF& square) {
   return body.subtracted(strokeOutline(mark, size * 0.12));
 }
 
-QSize SymbolImage::sizeHint() const {
-  // As tall as a line of the text it stands beside, so the marks inside stay legible at small
-  // text sizes.
-  const int side = fontMetrics().height();
-  return {side, side};
-}
-
-void SymbolImage::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void SymbolImage::draw(QPainter& painter, Symbol symbol, const QRectF& square,
+                       const QColor& color) {
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(palette().color(QPalette::WindowText));
-  const qreal side = std::min(width(), height());
-  const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
-  painter.drawPath(outline(symbol_, square.adjusted(0.5, 0.5, -0.5, -0.5)));
+  painter.setBrush(color);
+  painter.drawPath(outline(symbol, square.adjusted(0.5, 0.5, -0.5, -0.5)));
+  painter.restore();
 }
 
 }  // namespace glintwave

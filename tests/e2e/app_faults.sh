@@ -140,6 +140,16 @@ hover_badge 4 shown
 hover_badge 1 none
 check "the footer makes no promise of a move" footer_note_absent
 xdotool windowfocus --sync "$window"
+# The keyboard reaches the same reasons: from "Close", Tab stops on each failed badge, whose
+# reason opens while it holds the focus (after the key is released) and closes as it moves on.
+check "no reason opens unasked" wait_until 30 program_windows_are 1
+xdotool key --clearmodifiers Tab
+check "Tab opens the reason of row 0" wait_until 30 program_windows_are 2
+screenshot "$screens/3-reason-of-row-0-by-keyboard.png"
+xdotool key --clearmodifiers Tab
+check "Tab opens the reason of row 4" wait_until 30 program_windows_are 2
+xdotool key --clearmodifiers Tab
+check "the reason closes when the focus moves on to Close" wait_until 30 program_windows_are 1
 close_ends_the_program
 check "the program stays where it was" test -x "$program_copy"
 check "nothing is put in the Trash" test ! -e "$trash"

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "ui/confirmation_alert.h"
 #include "window_fixture.h"
@@ -178,6 +179,38 @@ TEST_F(AccessibilityTest, KeyboardAloneReachesEveryActionInReadingOrder) {
   EXPECT_EQ(tabWalk(3), (std::vector<std::string>{"Close", "Close", "Close"}));
   press(Qt::Key_Space);
   EXPECT_EQ(recycleRequests, 1);
+}
+
+TEST_F(AccessibilityTest, KeyboardReachesWhyARemovalFailed) {
+  auto& model = modelWith(kAllRows, Settings::failing);
+  showActiveView();
+  press(Qt::Key_Return);
+  ConfirmationAlert* alert = view_->confirmationAlert();
+  ASSERT_NE(alert, nullptr);
+  alert->uninstallButton()->click();
+  settle();
+  ASSERT_TRUE(model.didRun());
+  view_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+  settle();
+  const std::string reason = model.items()[4]->status().message();
+  ASSERT_FALSE(reason.empty());
+  QWidget* failed = rows()[4]->findChild<QWidget*>("badge");
+
+  // The finished window offers "Close" first, with no reason opened unasked; the failure is the
+  // one other stop, the other badges have nothing more to tell.
+  EXPECT_EQ(focusName(), "Close");
+  EXPECT_EQ(tabWalk(4),
+            (std::vector<std::string>{"Close", "Failed: " + reason, "Close", "Failed: " + reason}));
+  ASSERT_EQ(QApplication::focusWidget(), failed);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }))
+      << "the reason shows while the badge has the focus";
+  EXPECT_EQ(QToolTip::text(), failed->toolTip());
+
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "Close");
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+      << "the reason goes with the focus";
 }
 
 TEST_F(AccessibilityTest, TheListScrollsToTheBoxThatTakesTheFocus) {

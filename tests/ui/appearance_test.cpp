@@ -10,7 +10,7 @@
 #include "contrast.h"
 #include "ui/confirmation_alert.h"
 #include "ui/elided_label.h"
-#include "ui/symbol_image.h"
+#include "ui/status_badge.h"
 #include "window_fixture.h"
 
 // How the window looks on light and dark palettes and on dense screens: every text keeps a
@@ -91,8 +91,11 @@ std::vector<Ink> inksOf(const QWidget& window) {
       add(*button, button->text(), QPalette::ButtonText, button->palette().color(QPalette::Button));
     else if (const auto* detail = dynamic_cast<const ElidedLabel*>(widget))
       add(*detail, detail->text(), QPalette::WindowText, windowColour);
-    else if (dynamic_cast<const SymbolImage*>(widget) != nullptr)
-      add(*widget, "a badge symbol", QPalette::WindowText, windowColour);
+    else if (const auto* badge = dynamic_cast<const StatusBadge*>(widget)) {
+      add(*badge, badge->text(), QPalette::WindowText, windowColour);
+      if (badge->symbol())
+        add(*badge, "a badge symbol", QPalette::WindowText, windowColour);
+    }
   }
   return inks;
 }

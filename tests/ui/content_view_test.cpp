@@ -25,6 +25,7 @@
 #include "ui/confirmation_alert.h"
 #include "ui/divider.h"
 #include "ui/row_view.h"
+#include "ui/status_badge.h"
 #include "widget_testing.h"
 
 // The logo is a compiled-in resource; these switch it off and on again, as if the program had
@@ -366,7 +367,7 @@ TEST_F(ContentViewTest, ConfirmingRunsOnceAndShowsTheOutcome) {
   EXPECT_FALSE(button("uninstall").isVisible());
   std::vector<std::string> badges;
   for (RowView* row : rows()) {
-    badges.push_back(row->findChild<QLabel*>("badgeText")->text().toStdString());
+    badges.push_back(row->findChild<StatusBadge*>("badge")->text().toStdString());
   }
   EXPECT_EQ(badges, (std::vector<std::string>{"Removed", "Removed", "Removed", "Removed", "Removed",
                                               "Skipped", "Skipped"}));
@@ -502,15 +503,15 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
   };
   std::vector<Shown> shown;
   for (RowView* row : rows()) {
-    QLabel* badgeText = row->findChild<QLabel*>("badgeText");
-    const QString toolTip = row->findChild<QWidget*>("badge")->toolTip();
-    shown.push_back({badgeText->text().toStdString(), reasonShownBy(toolTip)});
-    if (badgeText->text() != "Failed")
+    auto* badge = row->findChild<StatusBadge*>("badge");
+    const QString toolTip = badge->toolTip();
+    shown.push_back({badge->text().toStdString(), reasonShownBy(toolTip)});
+    if (badge->text() != "Failed")
       continue;
     // Hovering over the word "Failed" shows the badge's tool-tip, as the pointer would.
-    const QPoint centre = badgeText->rect().center();
-    QHelpEvent hover(QEvent::ToolTip, centre, badgeText->mapToGlobal(centre));
-    QApplication::sendEvent(badgeText, &hover);
+    const QPoint centre = badge->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, centre, badge->mapToGlobal(centre));
+    QApplication::sendEvent(badge, &hover);
     EXPECT_TRUE(QToolTip::isVisible()) << row->item().title();
     EXPECT_EQ(QToolTip::text(), toolTip) << row->item().title();
     QToolTip::hideText();

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
@@ -13,7 +12,8 @@
 #include "support/files.h"
 #include "ui/elided_label.h"
 #include "ui/semantic_color.h"
-#include "ui/symbol_image.h"
+#include "ui/status_badge.h"
+#include "ui/tick_box.h"
 #include "widget_testing.h"
 
 namespace glintwave {
@@ -96,9 +96,9 @@ TEST_F(RowViewTest, ShowsEveryStateOfItsItem) {
     EXPECT_EQ(tickBox.isEnabled(), c.found && !c.finished);
     EXPECT_EQ(tickBox.isChecked(), c.found) << "a found item starts ticked, an absent one never";
     EXPECT_TRUE(tickBox.text().isEmpty());
-    const auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(tickBox.graphicsEffect());
-    ASSERT_NE(opacity, nullptr);
-    EXPECT_DOUBLE_EQ(opacity->opacity(), c.found ? 1.0 : 0.4);
+    const auto* dimmable = dynamic_cast<const TickBox*>(&tickBox);
+    ASSERT_NE(dimmable, nullptr);
+    EXPECT_DOUBLE_EQ(dimmable->opacity(), c.found ? 1.0 : 0.4);
 
     const auto& title = child<QLabel>(row, "title");
     EXPECT_EQ(title.text(), "Audio Unit (AU)");
@@ -111,20 +111,15 @@ TEST_F(RowViewTest, ShowsEveryStateOfItsItem) {
     EXPECT_EQ(notInstalled.isVisible(), !c.found);
     EXPECT_EQ(notInstalled.text(), "Not installed");
 
-    const auto& badge = child<QWidget>(row, "badge");
+    const auto& badge = child<StatusBadge>(row, "badge");
     EXPECT_EQ(badge.isVisible(), c.badge.has_value());
     if (!c.badge)
       continue;
-    EXPECT_EQ(child<QLabel>(row, "badgeText").text(), c.badge->text);
+    EXPECT_EQ(badge.text(), c.badge->text);
     EXPECT_EQ(badge.toolTip().toStdString(), c.badge->toolTip);
-    const auto& symbol = child<SymbolImage>(row, "badgeSymbol");
-    EXPECT_EQ(symbol.isVisible(), c.badge->symbol.has_value());
-    if (c.badge->symbol) {
-      EXPECT_EQ(symbol.symbol(), *c.badge->symbol);
-    }
-    // The colour applies to the symbol and the text alike.
-    EXPECT_EQ(textColorOf(symbol), expected(c.badge->color, badge));
-    EXPECT_EQ(textColorOf(child<QLabel>(row, "badgeText")), expected(c.badge->color, badge));
+    EXPECT_EQ(badge.symbol(), c.badge->symbol);
+    // The badge draws its symbol and its text in this one colour.
+    EXPECT_EQ(textColorOf(badge), expected(c.badge->color, badge));
   }
 }
 
@@ -221,6 +216,8 @@ TEST_F(RowViewTest, KeepsItsInsetsAndSpacing) {
   EXPECT_EQ(notInstalled.y(), detail.geometry().bottom() + 1 + 2);
   EXPECT_EQ(badge.geometry().right(), row.width() - 16 - 1)
       << "the badge sits at the trailing edge";
+  EXPECT_EQ(badge.height(), notInstalled.height())
+      << "the badge is one line of text high, in a font of the note's size";
   EXPECT_EQ(row.height(), notInstalled.geometry().bottom() + 1 + 6);
 }
 

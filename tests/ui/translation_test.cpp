@@ -7,6 +7,7 @@
 
 #include "app/app_delegate.h"
 #include "ui/confirmation_alert.h"
+#include "ui/status_badge.h"
 #include "window_fixture.h"
 
 namespace glintwave {
@@ -125,7 +126,7 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
   ASSERT_TRUE(model.didRun());
   std::vector<std::string> badges;
   for (RowView* row : rows())
-    badges.push_back(text(*row->findChild<QLabel*>("badgeText")));
+    badges.push_back(row->findChild<StatusBadge*>("badge")->text().toStdString());
   EXPECT_EQ(badges, (std::vector<std::string>{expected.removed, expected.removed, expected.removed,
                                               expected.removed, expected.failed, expected.skipped,
                                               expected.removed}));

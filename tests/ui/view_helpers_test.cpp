@@ -10,6 +10,7 @@
 #include "ui/semantic_color.h"
 #include "ui/symbol_image.h"
 #include "ui/text_style.h"
+#include "ui/tick_box.h"
 #include "widget_testing.h"
 
 namespace glintwave {
@@ -122,6 +123,40 @@ TEST(SymbolImageTest, MarksAreCutOutOfTheFilledShapeAtEverySize) {
       EXPECT_FALSE(shape.contains(QPointF(-0.01, -0.01) * side)) << side;
     }
   }
+}
+
+TEST(TickBoxTest, FadesAsAWholeOverItsBackground) {
+  // A checked box has overlapping parts, the frame and the mark; each pixel of the faded box must
+  // be the full box's pixel moved towards the background by the opacity, as a faded layer.
+  QWidget window;
+  TickBox full(&window);
+  TickBox faded(&window);
+  for (TickBox* box : {&full, &faded})
+    box->setChecked(true);
+  faded.setOpacity(0.4);
+  window.show();
+  settle();
+  const QImage shown = full.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage dimmed = faded.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), dimmed.size());
+  const QColor background = full.palette().color(QPalette::Window);
+  const auto towardsBackground = [](int ink, int ground) { return ground + 0.4 * (ink - ground); };
+  int worst = 0;
+  int inked = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor ink = shown.pixelColor(x, y);
+      const QColor got = dimmed.pixelColor(x, y);
+      inked += ink != background;
+      for (const auto& [a, b, ground] : {std::tuple{ink.red(), got.red(), background.red()},
+                                         std::tuple{ink.green(), got.green(), background.green()},
+                                         std::tuple{ink.blue(), got.blue(), background.blue()}}) {
+        worst = std::max(worst, qRound(std::abs(b - towardsBackground(a, ground))));
+      }
+    }
+  }
+  EXPECT_GT(inked, 0) << "the box draws something";
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// A yardstick that pays for text: a window of a given size that shows the program's texts for a
+// full list of components, in the fonts the program uses, as plain labels and buttons.
+// Usage: text_window WIDTH HEIGHT
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/text_style.h"
+
+namespace {
+
+QLabel* label(const char* text, const QFont& font) {
+  auto* result = new QLabel(QString::fromUtf8(text));
+  result->setFont(font);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using glintwave::FontWeight;
+  using glintwave::textFont;
+  using glintwave::TextStyle;
+  QApplication application(argc, argv);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Glintwave Uninstaller"));
+  window.setFixedSize(argc > 2 ? QString(argv[1]).toInt() : 380,
+                      argc > 2 ? QString(argv[2]).toInt() : 460);
+  auto* layout = new QVBoxLayout(&window);
+  auto* header = new QHBoxLayout;
+  auto* titles = new QVBoxLayout;
+  titles->addWidget(label("Glintwave", textFont(TextStyle::title2, FontWeight::bold)));
+  titles->addWidget(label("Uninstaller", textFont(TextStyle::subheadline)));
+  header->addLayout(titles);
+  header->addStretch();
+  header->addWidget(new QPushButton(QStringLiteral("Deselect All")));
+  layout->addLayout(header);
+
+  const char* const rows[][2] = {
+      {"VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"},
+      {"Audio Unit (AU)", "/Library/Audio/Plug-Ins/Components/Glintwave.component"},
+      {"AAX plug-in", "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin"},
+      {"Factory presets", "/Library/Application Support/[Korvane] Ulmstead/Glintwave"},
+      {"Settings & license", "~/Library/Application Support/Korvane Ulmstead/Glintwave"},
+      {"User presets", "~/Documents/[Korvane] Ulmstead/Presets/Glintwave"},
+      {"Audio Unit presets", "~/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave"},
+  };
+  for (const auto& row : rows) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(new QCheckBox);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(label(row[0], textFont(TextStyle::body, FontWeight::medium)));
+    texts->addWidget(label(row[1], textFont(TextStyle::caption)));
+    line->addLayout(texts, 1);
+    layout->addLayout(line);
+  }
+  auto* footer = new QHBoxLayout;
+  footer->addWidget(new QPushButton(QStringLiteral("Quit")));
+  footer->addStretch();
+  footer->addWidget(new QPushButton(QStringLiteral("Uninstall")));
+  layout->addLayout(footer);
+  window.show();
+  return application.exec();
+}
