@@ -23,18 +23,12 @@ run_as_user() {
   setpriv --reuid="$user" --regid="$user" --clear-groups env -i HOME="$home" "$driver" || true
 }
 
-expected_script="/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'
-/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'
-/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'
-/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'
-d='/Library/Application Support/[Korvane] Ulmstead'; [ -d \"\$d\" ] && [ -z \"\$(ls -A \"\$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && { /bin/rm -f \"\$d/.DS_Store\"; /bin/rmdir \"\$d\" 2>/dev/null; } ; true"
-
 check_one_call() {
   local mode=$1 calls
   calls=$(grep -c '^call ' /tmp/pkexec/calls || true)
   [ "$calls" = 1 ] || fail "$mode: pkexec was called $calls times"
   local expected
-  expected=$(printf 'call 3\n/bin/sh\n--\n-c\n--\n%s\n--' "$expected_script")
+  expected=$(printf 'call 3\n/bin/sh\n--\n-c\n--\n%s\n--' "$all_privileged_script")
   [ "$(cat /tmp/pkexec/calls)" = "$expected" ] || fail "$mode: unexpected pkexec arguments: $(cat /tmp/pkexec/calls)"
 }
 

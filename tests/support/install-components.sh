@@ -19,3 +19,11 @@ install_components() {
     echo finder >"$path/.DS_Store"
   done
 }
+
+# The privileged script the program composes when all four system components are selected.
+# shellcheck disable=SC2034
+all_privileged_script="/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'
+/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'
+/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'
+/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'
+d='/Library/Application Support/[Korvane] Ulmstead'; [ -d \"\$d\" ] && [ -z \"\$(ls -A \"\$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && { /bin/rm -f \"\$d/.DS_Store\"; /bin/rmdir \"\$d\" 2>/dev/null; } ; true"
