@@ -23,7 +23,8 @@ readonly admin_password='correct horse 7'
 readonly bus_socket=/run/dbus/system_bus_socket
 readonly syslog_file=/run/glintwave-syslog
 here=$(cd "$(dirname "$0")" && pwd)
-readonly here self="$here/$(basename "$0")"
+self="$here/$(basename "$0")"
+readonly here self
 
 die() {
   echo "private-system: $*" >&2
@@ -48,10 +49,16 @@ outside() {
     echo "SKIP: the real pkexec and polkitd need root to set up a private system" >&2
     exit 77
   fi
-  # --kill-child: if unshare itself is killed (a test timeout), the namespace's first process
-  # dies with it, and with that every process in the namespace.
-  exec unshare --mount --pid --fork --propagation private --kill-child -- \
-    bash "$self" --stage=namespace "$PWD" "$@"
+  # --kill-child: when unshare is killed, the namespace's first process dies with it, and with
+  # that every process in the namespace and every mount.
+  unshare --mount --pid --fork --propagation private --kill-child -- \
+    bash "$self" --stage=namespace "$PWD" "$@" &
+  namespace_pid=$!
+  # unshare ignores SIGTERM and SIGINT while it waits, so a signal here is passed on as SIGKILL.
+  trap 'kill -KILL "$namespace_pid" 2>/dev/null' TERM INT HUP
+  local status=0
+  wait "$namespace_pid" || status=$?
+  exit "$status"
 }
 
 # --- Stage 2, PID 1 of the new namespaces: build the private root and enter it. ----------------
@@ -60,7 +67,11 @@ user_database() {
   local etc=$1 hash
   hash=$(openssl passwd -6 -salt glintwavetest "$admin_password")
   cp /etc/passwd /etc/group /etc/shadow "$etc/"
-  [ -e /etc/gshadow ] && cp /etc/gshadow "$etc/" || : >"$etc/gshadow"
+  if [ -e /etc/gshadow ]; then
+    cp /etc/gshadow "$etc/"
+  else
+    : >"$etc/gshadow"
+  fi
   grep -q "^$admin:" "$etc/passwd" && die "user $admin already exists on the host"
   echo "$admin:x:$admin_uid:$admin_uid:Glintwave Test Admin:/home/$admin:/bin/sh" >>"$etc/passwd"
   echo "$user:x:$user_uid:$user_uid:Glintwave Test User:/home/$user:/bin/sh" >>"$etc/passwd"
@@ -208,9 +219,9 @@ inside() {
   local status=0
   env GLINTWAVE_ADMIN="$admin" GLINTWAVE_ADMIN_PASSWORD="$admin_password" \
     GLINTWAVE_USER="$user" GLINTWAVE_SYSLOG="$syslog_file" "$@" || status=$?
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -ne 0 ] && [ -s /run/polkitd.log ]; then
     echo "--- polkitd's log" >&2
-    cat /run/polkitd.log >&2 || true
+    cat /run/polkitd.log >&2
   fi
   return "$status"
 }

@@ -84,7 +84,12 @@ run_with_agent() {
     sh -c 'echo $$ >"$1/pid"; read -r _ <"$1/go"; shift; exec "$@"' sh "$dir" "$@" \
     >"$dir/output" 2>"$dir/errors" &
   local launcher=$! agent_pid="" pid
-  wait_for 10 test -s "$dir/pid" || fail "$dir: the program never started"
+  run_status=0 run_output=""
+  if ! wait_for 10 test -s "$dir/pid"; then
+    fail "$dir: the program never started"
+    kill -KILL "$launcher" 2>/dev/null || true
+    return
+  fi
   pid=$(cat "$dir/pid")
   case $agent in
     cancelling) python3 "$here/cancelling_agent.py" "$pid" "$dir/requests" "$dir/ready" & ;;
@@ -96,8 +101,8 @@ run_with_agent() {
   fi
   echo go >"$dir/go"
   wait_for 60 eval '! kill -0 '"$launcher" || fail "$dir: the program did not finish in time"
-  kill -KILL "$launcher" 2>/dev/null || true
-  run_status=0
+  # The program leads a session and process group of its own; pkexec, if still waiting, is in it.
+  kill -KILL -- "-$launcher" 2>/dev/null || true
   wait "$launcher" || run_status=$?
   if [ -n "$agent_pid" ]; then
     kill "$agent_pid" 2>/dev/null || true
