@@ -72,7 +72,10 @@ user_database() {
   else
     : >"$etc/gshadow"
   fi
-  grep -q "^$admin:" "$etc/passwd" && die "user $admin already exists on the host"
+  local taken
+  for taken in "$admin" "$user" "$admin_uid" "$user_uid"; do
+    getent passwd "$taken" >/dev/null && die "the host already has a user $taken"
+  done
   echo "$admin:x:$admin_uid:$admin_uid:Glintwave Test Admin:/home/$admin:/bin/sh" >>"$etc/passwd"
   echo "$user:x:$user_uid:$user_uid:Glintwave Test User:/home/$user:/bin/sh" >>"$etc/passwd"
   echo "$admin:$hash:19000:0:99999:7:::" >>"$etc/shadow"
