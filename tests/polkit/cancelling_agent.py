@@ -48,6 +48,8 @@ def start_time(pid: int) -> int:
 
 def main() -> None:
     pid, record, ready = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    # The agent's language: polkitd words the prompt it passes in this locale.
+    locale = sys.argv[4] if len(sys.argv) > 4 else "C"
     bus = Gio.bus_get_sync(Gio.BusType.SYSTEM, None)
 
     def on_call(_connection, _sender, _path, _interface, method, parameters, invocation):
@@ -83,7 +85,7 @@ def main() -> None:
         "/org/freedesktop/PolicyKit1/Authority",
         "org.freedesktop.PolicyKit1.Authority",
         "RegisterAuthenticationAgent",
-        GLib.Variant("((sa{sv})ss)", (subject, "C", AGENT_PATH)),
+        GLib.Variant("((sa{sv})ss)", (subject, locale, AGENT_PATH)),
         None,
         Gio.DBusCallFlags.NONE,
         10000,

@@ -79,7 +79,8 @@ pkexec_log_since() {
 # Runs COMMAND as the user, in a session of its own without a terminal and with a clean
 # environment, held until the agent (if any) is registered for its process. Sets $run_output and
 # $run_status; every process started here is gone when it returns.
-# Usage: run_with_agent DIR AGENT ANSWER COMMAND [ARG...]   (AGENT: cancelling, terminal or none)
+# Usage: run_with_agent DIR AGENT ANSWER COMMAND [ARG...]   (AGENT: cancelling, terminal or none;
+# ANSWER: what the terminal agent types, or the cancelling agent's locale)
 run_with_agent() {
   local dir=$1 agent=$2 answer=$3
   shift 3
@@ -96,7 +97,7 @@ run_with_agent() {
   fi
   pid=$(cat "$dir/pid")
   case $agent in
-    cancelling) python3 "$here/cancelling_agent.py" "$pid" "$dir/requests" "$dir/ready" & ;;
+    cancelling) python3 "$here/cancelling_agent.py" "$pid" "$dir/requests" "$dir/ready" "$answer" & ;;
     terminal) python3 "$here/terminal_agent.py" "$pid" "$answer" "$dir/transcript" "$dir/ready" & ;;
   esac
   if [ "$agent" != none ]; then
@@ -143,7 +144,7 @@ cases=(
   "right-password|terminal|password:$GLINTWAVE_ADMIN_PASSWORD|==== AUTHENTICATION COMPLETE ===="
   "wrong-password|terminal|password:not-the-password|==== AUTHENTICATION FAILED ===="
   "interrupted|terminal|interrupt|[pkttyagent ended by SIGINT]"
-  "dismissed|cancelling|-|-"
+  "dismissed|cancelling|C|-"
   "no-agent|none|-|-"
 )
 for launch in shell helper; do
@@ -202,6 +203,15 @@ $transcript"
     esac
   done
 done
+
+# --- The helper's prompt in the agent's language. ---
+german_prompt="Zum Entfernen der systemweiten Komponenten von Glintwave ist eine Authentifizierung erforderlich"
+install_all
+dir=/tmp/cases/helper-dismissed-in-german
+run_with_agent "$dir" cancelling de_DE.UTF-8 "${driver[helper]}"
+[ "$(requests_seen "$dir")" = "${action[helper]}	$german_prompt	$(cat "$dir/pid")" ] ||
+  fail "helper in German: the agent was asked: $(requests_seen "$dir")"
+echo "--- helper dismissed in German: $(requests_seen "$dir")"
 
 # --- The helper, authorised for real, refuses a script that is not one the program composes. ---
 install_all
