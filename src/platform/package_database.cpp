@@ -1,12 +1,11 @@
 #include "platform/package_database.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "platform/child_process.h"
 
 namespace glintwave {
 
@@ -26,34 +25,16 @@ std::string literalPattern(const std::string& path) {
   return pattern;
 }
 
-// Runs dpkg-query with `arguments`, its output thrown away, and gives its exit status; -1 when it
-// could not run or did not end normally.
+// Runs dpkg-query with `arguments` and gives its exit status; -1 when it could not run or did not
+// end normally.
 int runDpkgQuery(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("dpkg-query"));
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  arguments.insert(arguments.begin(), kDpkgQuery);
   // Nothing of the caller's environment: dpkg would take another database from it.
-  char locale[] = "LC_ALL=C";
-  char* environment[] = {locale, nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, kDpkgQuery, &actions, nullptr, argv.data(), environment);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
+  const char* const environment[] = {"LC_ALL=C", nullptr};
+  const ChildProcessResult result = runChildProcess(std::move(arguments), environment);
+  if (result.spawnError != 0 || !WIFEXITED(result.status))
     return -1;
-  int status = 0;
-  while (waitpid(child, &status, 0) == -1) {
-    if (errno != EINTR)
-      return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WEXITSTATUS(result.status);
 }
 
 }  // namespace

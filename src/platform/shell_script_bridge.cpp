@@ -1,7 +1,5 @@
 #include "platform/shell_script_bridge.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/own_executable.h"
 #include "platform/privileged_helper.h"
 
@@ -83,80 +82,6 @@ std::optional<std::string> messageOrNothing(std::string text) {
   if (text.empty())
     return std::nullopt;
   return text;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (auto& text : strings)
-    pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  ~Pipe() {
-    if (read >= 0)
-      ::close(read);
-    if (write >= 0)
-      ::close(write);
-  }
-};
-
-// How one privileged run ended: the error of the spawn when nothing could start, or the wait
-// status and everything the run wrote to its error output.
-struct Finished {
-  int spawnError = 0;
-  int status = 0;
-  std::string errorOutput;
-};
-
-std::string readAll(int descriptor) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-    if (got > 0) {
-      text.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
-      return text;
-    }
-  }
-}
-
-// Runs the command with no input, its output discarded and its error output collected, in the
-// privileged shell's fixed environment. pkexec keeps LC_ALL for the program it runs and sets
-// nothing of the caller's, and with it its own texts stay the untranslated ones that
-// launchFailureMessage reads.
-Finished runCollectingErrors(std::vector<std::string> arguments) {
-  Pipe errors;
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0)
-    return {.spawnError = errno, .status = 0, .errorOutput = {}};
-  errors.read = ends[0];
-  errors.write = ends[1];
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
-
-  pid_t child = -1;
-  auto argv = pointersTo(arguments);
-  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(),
-                                    const_cast<char* const*>(kPrivilegedShellEnvironment));
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(errors.write);
-  errors.write = -1;
-  if (spawned != 0)
-    return {.spawnError = spawned, .status = 0, .errorOutput = {}};
-
-  Finished finished{.spawnError = 0, .status = 0, .errorOutput = readAll(errors.read)};
-  while (::waitpid(child, &finished.status, 0) < 0 && errno == EINTR) {
-  }
-  return finished;
 }
 
 // The command that runs the script with root rights, and how it gets them.
@@ -264,7 +189,10 @@ ScriptExecution ShellScriptBridge::execute(const std::string& source) {
     return {.compiled = false, .error = std::nullopt};
 
   const PrivilegedCommand command = privilegedCommand(std::move(*script));
-  const Finished finished = runCollectingErrors(command.arguments);
+  // pkexec keeps LC_ALL for the program it runs and sets nothing of the caller's, and with it its
+  // own texts stay the untranslated ones that launchFailureMessage reads.
+  const ChildProcessResult finished =
+      runChildProcess(command.arguments, kPrivilegedShellEnvironment);
   if (finished.spawnError != 0) {
     return {.compiled = true,
             .error =

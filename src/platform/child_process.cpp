@@ -1,0 +1,79 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace glintwave {
+
+namespace {
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& text : strings)
+    pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  ~Pipe() {
+    if (read >= 0)
+      ::close(read);
+    if (write >= 0)
+      ::close(write);
+  }
+};
+
+std::string readAll(int descriptor) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      return text;
+    }
+  }
+}
+
+}  // namespace
+
+ChildProcessResult runChildProcess(std::vector<std::string> arguments,
+                                   const char* const* environment) {
+  Pipe errors;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    return {.spawnError = errno, .status = 0, .errorOutput = {}};
+  errors.read = ends[0];
+  errors.write = ends[1];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+
+  pid_t child = -1;
+  auto argv = pointersTo(arguments);
+  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(),
+                                    const_cast<char* const*>(environment));
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(errors.write);
+  errors.write = -1;
+  if (spawned != 0)
+    return {.spawnError = spawned, .status = 0, .errorOutput = {}};
+
+  ChildProcessResult result{.spawnError = 0, .status = 0, .errorOutput = readAll(errors.read)};
+  while (::waitpid(child, &result.status, 0) < 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+}  // namespace glintwave
