@@ -46,6 +46,22 @@ RemovalItem::Definition userComponent(const std::string& home, std::string title
           .defaultSelected = startTicked == StartTicked::whenFound};
 }
 
+// The components in the user's home folder, in catalog order. The maker's folder has two
+// spellings: bracketed for presets, plain for the settings.
+std::vector<RemovalItem::Definition> userComponentDefinitions(const std::string& home) {
+  return {
+      userComponent(home, "Settings & license",
+                    "/Library/Application Support/Korvane Ulmstead/Glintwave",
+                    {"/Library/Application Support/Korvane Ulmstead"}, StartTicked::whenFound),
+      userComponent(home, "User presets", "/Documents/[Korvane] Ulmstead/Presets/Glintwave",
+                    {"/Documents/[Korvane] Ulmstead/Presets", "/Documents/[Korvane] Ulmstead"},
+                    StartTicked::never),
+      userComponent(home, "Audio Unit presets",
+                    "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
+                    {"/Library/Audio/Presets/[Korvane] Ulmstead"}, StartTicked::never),
+  };
+}
+
 }  // namespace
 
 std::vector<RemovalItem::Definition> systemComponentDefinitions() {
@@ -62,25 +78,10 @@ std::vector<RemovalItem::Definition> systemComponentDefinitions() {
 
 std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
                                                        const FileManager& files) {
-  // The maker's folder has two spellings: bracketed for presets, plain for the settings.
-  std::vector<RemovalItem::Definition> definitions = systemComponentDefinitions();
-  const RemovalItem::Definition userDefinitions[] = {
-      userComponent(home, "Settings & license",
-                    "/Library/Application Support/Korvane Ulmstead/Glintwave",
-                    {"/Library/Application Support/Korvane Ulmstead"}, StartTicked::whenFound),
-      userComponent(home, "User presets", "/Documents/[Korvane] Ulmstead/Presets/Glintwave",
-                    {"/Documents/[Korvane] Ulmstead/Presets", "/Documents/[Korvane] Ulmstead"},
-                    StartTicked::never),
-      userComponent(home, "Audio Unit presets",
-                    "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
-                    {"/Library/Audio/Presets/[Korvane] Ulmstead"}, StartTicked::never),
-  };
-
-  definitions.insert(definitions.end(), std::begin(userDefinitions), std::end(userDefinitions));
-
   std::vector<std::shared_ptr<RemovalItem>> items;
-  for (const auto& definition : definitions) {
-    items.push_back(std::make_shared<RemovalItem>(definition, files));
+  for (auto definitions : {systemComponentDefinitions(), userComponentDefinitions(home)}) {
+    for (auto& definition : definitions)
+      items.push_back(std::make_shared<RemovalItem>(std::move(definition), files));
   }
   return items;
 }
