@@ -18,7 +18,7 @@
 #include "support/files.h"
 #include "support/install.h"
 #include "support/sandbox.h"
-#include "support/scoped_home.h"
+#include "support/scoped_environment.h"
 #include "support/tree_snapshot.h"
 
 namespace glintwave {
@@ -51,7 +51,7 @@ TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
     testing::emptySandbox();
     std::optional<std::string> home;
     {
-      const testing::ScopedHome scoped(given);
+      const testing::ScopedEnvironment scoped({{"HOME", given}});
       home = platformHomeDirectory();
     }
     ASSERT_EQ(home, given) << "the platform's home is taken verbatim";

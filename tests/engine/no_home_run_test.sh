@@ -7,6 +7,7 @@
 set -euo pipefail
 driver=$1
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
+source "$(dirname "$0")/../support/install-components.sh"
 
 user=4242
 while getent passwd "$user" >/dev/null; do user=$((user + 1)); done
@@ -23,21 +24,20 @@ for path in "${rootless[@]}"; do
   echo finder >"$path/.DS_Store"
 done
 chown -R "$user:$user" /Library /Documents
-listing() { find /Library /Documents -printf '%p %y %s\n' | sort; }
-before=$(listing)
+before=$(listing /Library /Documents)
 
 status=0
 output=$(setpriv --reuid="$user" --regid="$user" --clear-groups env -i "$driver") || status=$?
 
-expected=$(printf '%s\tskipped\t\n' "VST3 plug-in" "Audio Unit (AU)" "AAX plug-in" \
-  "Factory presets" "Settings & license" "User presets" "Audio Unit presets")
+expected=$(outcome_lines "skipped	" "skipped	")
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 [ "$status" = 0 ] || fail "the driver ended with status $status"
 [ "$output" = "$expected" ] || fail "outcomes were:
 $output"
-[ "$(listing)" = "$before" ] || fail "folders at the root of the file system were touched:
-$(diff <(echo "$before") <(listing))"
+[ "$(listing /Library /Documents)" = "$before" ] ||
+  fail "folders at the root of the file system were touched:
+$(diff <(echo "$before") <(listing /Library /Documents))"
 
 rm -rf /Documents
 if [ "$failures" -ne 0 ]; then

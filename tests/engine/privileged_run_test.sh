@@ -57,10 +57,7 @@ check_one_call() {
 
 expect_outcome() {
   local case=$1 system=$2 output=$3 expected
-  expected=$(printf '%s\n' \
-    "VST3 plug-in	$system" "Audio Unit (AU)	$system" "AAX plug-in	$system" \
-    "Factory presets	$system" "Settings & license	removed	" "User presets	removed	" \
-    "Audio Unit presets	removed	")
+  expected=$(outcome_lines "$system" "removed	")
   [ "$output" = "$expected" ] || fail "$case: outcomes were:
 $output
 expected:

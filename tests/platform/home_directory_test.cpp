@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "support/scoped_home.h"
+#include "support/scoped_environment.h"
 
 namespace glintwave {
 namespace {
 
-using testing::ScopedHome;
+using testing::ScopedEnvironment;
 
 TEST(HomeDirectoryTest, UsesAnAbsoluteHomeAndOtherwiseThePasswordDatabase) {
   const std::string fromDatabase = ::getpwuid(::geteuid())->pw_dir;
@@ -27,7 +27,7 @@ TEST(HomeDirectoryTest, UsesAnAbsoluteHomeAndOtherwiseThePasswordDatabase) {
       {std::nullopt, fromDatabase},
   };
   for (const auto& c : cases) {
-    ScopedHome scoped(c.home);
+    const ScopedEnvironment scoped({{"HOME", c.home}});
     EXPECT_EQ(platformHomeDirectory(), c.expected) << c.home.value_or("(unset)");
   }
 }

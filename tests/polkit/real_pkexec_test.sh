@@ -42,12 +42,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Every row as the driver prints it, with the privileged rows' outcome given.
-outcome_with() {
-  printf '%s\n' "VST3 plug-in	$1" "Audio Unit (AU)	$1" "AAX plug-in	$1" "Factory presets	$1" \
-    "Settings & license	removed	" "User presets	removed	" "Audio Unit presets	removed	"
-}
-
 # Every entry of the system folders, with its owner, kind, size and modification time.
 system_listing() {
   find /Library -printf '%p %u %y %s %T@\n' | sort
@@ -159,7 +153,7 @@ for launch in shell helper; do
     log=$(pkexec_log_since "$mark")
 
     if [ "$name" = right-password ]; then
-      expected=$(outcome_with "removed	")
+      expected=$(outcome_lines "removed	" "removed	")
       [ -z "$(find /Library -path '*Glintwave*')" ] ||
         fail "$case_name: components left: $(system_listing)"
       [ ! -e "/Library/Application Support/[Korvane] Ulmstead" ] ||
@@ -169,7 +163,7 @@ for launch in shell helper; do
       grep -qF "[COMMAND=${command[$launch]}]" <<<"$log" ||
         fail "$case_name: pkexec ran another command: $log"
     else
-      expected=$(outcome_with "error	${row_message[$name]}")
+      expected=$(outcome_lines "error	${row_message[$name]}" "removed	")
       [ "$(system_listing)" = "$before" ] || fail "$case_name: files under /Library were touched"
       ! grep -q 'Executing command' <<<"$log" || fail "$case_name: pkexec ran a command: $log"
     fi

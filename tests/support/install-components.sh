@@ -33,3 +33,10 @@ d='/Library/Application Support/[Korvane] Ulmstead'; [ -d \"\$d\" ] && [ -z \"\$
 listing() {
   find "$@" -printf '%p %y %s %T@\n' | sort
 }
+
+# Every row as the driver prints it ("title<TAB>status<TAB>message"): the four system-wide
+# components with the outcome $1, the user's three with the outcome $2.
+outcome_lines() {
+  printf '%s\n' "VST3 plug-in	$1" "Audio Unit (AU)	$1" "AAX plug-in	$1" "Factory presets	$1" \
+    "Settings & license	$2" "User presets	$2" "Audio Unit presets	$2"
+}
