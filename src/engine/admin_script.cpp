@@ -1,5 +1,7 @@
 #include "engine/admin_script.h"
 
+#include <filesystem>
+
 #include "model/catalog.h"
 
 namespace glintwave {
@@ -52,20 +54,61 @@ std::string adminScript(const std::vector<std::shared_ptr<RemovalItem>>& privile
   return script;
 }
 
-std::vector<std::string> allowedAdminScripts() {
+namespace {
+
+// Every non-empty set of the catalog's system-wide components, each in catalog order.
+std::vector<std::vector<RemovalItem::Definition>> systemComponentSets() {
   const std::vector<RemovalItem::Definition> components = systemComponentDefinitions();
-  std::vector<std::string> scripts;
+  std::vector<std::vector<RemovalItem::Definition>> sets;
   // Each bit pattern but zero picks one non-empty subset; walking the bits upwards keeps the
   // picked components in catalog order.
   for (unsigned long subset = 1; subset < (1ul << components.size()); ++subset) {
-    std::string script;
+    std::vector<RemovalItem::Definition> set;
     for (std::size_t index = 0; index < components.size(); ++index) {
       if (subset & (1ul << index))
-        appendItemLines(script, components[index].paths, components[index].pruneParents);
+        set.push_back(components[index]);
     }
-    scripts.push_back(std::move(script));
+    sets.push_back(std::move(set));
   }
+  return sets;
+}
+
+std::string scriptFor(const std::vector<RemovalItem::Definition>& components) {
+  std::string script;
+  for (const auto& component : components)
+    appendItemLines(script, component.paths, component.pruneParents);
+  return script;
+}
+
+}  // namespace
+
+std::vector<std::string> allowedAdminScripts() {
+  std::vector<std::string> scripts;
+  for (const auto& set : systemComponentSets())
+    scripts.push_back(scriptFor(set));
   return scripts;
+}
+
+std::optional<std::vector<RemovalItem::Definition>> adminScriptComponents(std::string_view script) {
+  for (auto& set : systemComponentSets()) {
+    if (scriptFor(set) == script)
+      return std::move(set);
+  }
+  return std::nullopt;
+}
+
+std::optional<UntrustedPlace> untrustedPlaceFor(const std::vector<std::string>& paths,
+                                                const std::vector<std::string>& pruneParents,
+                                                const FileManager& files) {
+  for (const auto& path : paths) {
+    if (auto place = files.untrustedPlaceOnTheWayTo(std::filesystem::path(path).parent_path()))
+      return place;
+  }
+  for (const auto& folder : pruneParents) {
+    if (auto place = files.untrustedPlaceOnTheWayTo(folder))
+      return place;
+  }
+  return std::nullopt;
 }
 
 std::string escapeForStringLiteral(std::string_view text) {

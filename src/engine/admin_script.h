@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/removal_item.h"
 #include "model/uninstall_model.h"
+#include "platform/file_manager.h"
 #include "platform/scripting_bridge.h"
 
 namespace glintwave {
@@ -18,6 +20,18 @@ std::string adminScript(const std::vector<std::shared_ptr<RemovalItem>>& privile
 // Every script the program can hand to its privileged helper: one for each non-empty set of the
 // catalog's system-wide components, taken in catalog order.
 std::vector<std::string> allowedAdminScripts();
+
+// The system-wide components, in catalog order, that `script` removes when it is byte for byte
+// one of allowedAdminScripts(); nothing for any other text.
+std::optional<std::vector<RemovalItem::Definition>> adminScriptComponents(std::string_view script);
+
+// The first place that someone other than root and the process's own user could change on the
+// way to what a removal of `paths` and a pruning of `pruneParents` passes through: the folder
+// above each path and each prune folder itself, from "/" down. Nothing when every place is
+// trusted. Whoever removes with root rights asks this first.
+std::optional<UntrustedPlace> untrustedPlaceFor(const std::vector<std::string>& paths,
+                                                const std::vector<std::string>& pruneParents,
+                                                const FileManager& files);
 
 // Puts text between single quotes for the shell. A single quote inside is written as '\''.
 std::string shellQuote(std::string_view text);

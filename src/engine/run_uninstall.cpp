@@ -37,6 +37,14 @@ void UninstallModel::runUninstall() {
 }
 
 void UninstallModel::removeUserLevel(RemovalItem& item) {
+  // With root rights the user's folders are no safer than the system's: whoever may change a
+  // folder on the way could point the removal at someone else's files.
+  if (files_.removesWithRootRights()) {
+    if (const auto place = untrustedPlaceFor(item)) {
+      item.setStatus(ItemStatus::error(place->description()));
+      return;
+    }
+  }
   for (const auto& path : item.paths()) {
     if (!files_.fileExists(path))
       continue;
@@ -53,7 +61,16 @@ void UninstallModel::removeUserLevel(RemovalItem& item) {
 }
 
 void UninstallModel::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets) {
-  const AdminResult result = runAdminScript(adminScript(targets), bridge_);
+  // The batch runs with root rights, so the whole batch is refused, before anyone is asked for
+  // authorisation, when a folder on the way to any of its entries could be changed by other
+  // users. The root side checks once more before it removes anything.
+  std::optional<UntrustedPlace> untrusted;
+  for (const auto& item : targets) {
+    if ((untrusted = untrustedPlaceFor(*item)))
+      break;
+  }
+  const AdminResult result = untrusted ? AdminResult::failed(untrusted->description())
+                                       : runAdminScript(adminScript(targets), bridge_);
   for (const auto& item : targets) {
     switch (result.kind()) {
       case AdminResult::Kind::cancelled:
@@ -74,6 +91,10 @@ void UninstallModel::removePrivileged(const std::vector<std::shared_ptr<RemovalI
 bool UninstallModel::stillPresent(const RemovalItem& item) const {
   return std::ranges::any_of(item.paths(),
                              [this](const auto& path) { return files_.fileExists(path); });
+}
+
+std::optional<UntrustedPlace> UninstallModel::untrustedPlaceFor(const RemovalItem& item) const {
+  return glintwave::untrustedPlaceFor(item.paths(), item.pruneParents(), files_);
 }
 
 void UninstallModel::pruneIfEmpty(const std::string& folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ class UninstallModel {
   void removeUserLevel(RemovalItem& item);
   void removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets);
   bool stillPresent(const RemovalItem& item) const;
+  std::optional<UntrustedPlace> untrustedPlaceFor(const RemovalItem& item) const;
   void pruneIfEmpty(const std::string& folder);
 
   FileManager& files_;

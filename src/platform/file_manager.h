@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/trusted_path.h"
+
 namespace glintwave {
 
 // Why the file manager could not remove an entry: the operating system's code and one plain
@@ -41,6 +43,15 @@ class FileManager {
 
   // Removes the folder only when it is empty; a folder that gained an entry meanwhile stays.
   virtual std::optional<RemovalError> removeEmptyDirectory(const std::string& path) = 0;
+
+  // Whether this file manager removes with root rights, so that it must not pass through a place
+  // that other users could change.
+  virtual bool removesWithRootRights() const = 0;
+
+  // The first place on the way from "/" to `folder`, that folder included, that someone other
+  // than root and the process's own user could change; nothing when the whole way is trusted.
+  virtual std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
+      const std::string& folder) const = 0;
 };
 
 // The process-wide file manager backed by the real file system.

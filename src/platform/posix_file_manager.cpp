@@ -72,6 +72,15 @@ std::optional<RemovalError> PosixFileManager::removeEmptyDirectory(const std::st
   return removalError(path, std::error_code(errno, std::generic_category()));
 }
 
+bool PosixFileManager::removesWithRootRights() const {
+  return ::geteuid() == 0;
+}
+
+std::optional<UntrustedPlace> PosixFileManager::untrustedPlaceOnTheWayTo(
+    const std::string& folder) const {
+  return glintwave::untrustedPlaceOnTheWayTo(folder);
+}
+
 namespace {
 
 // Stateless, so one instance serves every caller for the life of the process.

@@ -15,6 +15,8 @@ class PosixFileManager final : public FileManager {
   std::optional<RemovalError> removeItem(const std::string& path) override;
   std::optional<RemovalError> removeFile(const std::string& path) override;
   std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override;
+  bool removesWithRootRights() const override;
+  std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override;
 };
 
 }  // namespace glintwave

@@ -31,4 +31,9 @@ inline constexpr std::string_view kExecPathAnnotation =
 // pkexec, nor the shell, nor the commands of a removal script end with it.
 inline constexpr int kHelperRefusedStatus = 65;
 
+// The helper's exit status when a folder on the way to what the script removes could be changed
+// by someone other than root, so that it ran nothing; its error output is then one sentence for
+// the user that names the folder.
+inline constexpr int kHelperUntrustedPlaceStatus = 66;
+
 }  // namespace glintwave

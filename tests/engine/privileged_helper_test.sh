@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the privileged helper as root inside run-sandboxed.sh, with a stand-in grep that records
-# its environment: scripts the program composes run, with a fixed environment whatever the
-# caller's; every near miss is refused with the helper's own status, and nothing of it runs.
+# its environment and descriptors: scripts the program composes run, with a fixed environment and
+# no descriptor of the caller's but the standard three; every near miss is refused with the
+# helper's own status, and nothing of it runs; a folder on the way that others could change, or a
+# link planted there, makes it refuse the whole script, while an administrator's own link is
+# followed.
 # Usage: privileged_helper_test.sh HELPER
 set -uo pipefail
 helper=$1
@@ -10,6 +13,8 @@ source "$(dirname "$0")/../support/install-components.sh"
 
 home=/home/tester
 refused_status=65
+untrusted_status=66
+nobody=65534
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -28,8 +33,11 @@ status=$?
 [ -e "$component" ] || fail "the VST3 alone: the Audio Unit went too"
 
 install_components "$home"
+# Descriptors the caller left open, as a shell does with those it redirects.
+echo marker >/tmp/inherited-descriptor
 env -i LANG=C.UTF-8 LC_CTYPE=C.UTF-8 DISPLAY=:0 XAUTHORITY=/home/tester/.Xauthority \
-  HOME=/root PATH=/tmp:/usr/bin:/bin IFS=/ "$helper" "$full_admin_script" 2>/tmp/helper-errors
+  HOME=/root PATH=/tmp:/usr/bin:/bin IFS=/ "$helper" "$full_admin_script" 2>/tmp/helper-errors \
+  7</tmp/inherited-descriptor 251</tmp/inherited-descriptor
 status=$?
 [ "$status" = 0 ] || fail "all four: status $status: $(cat /tmp/helper-errors)"
 for path in "$vst3" "$component" "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin" \
@@ -43,6 +51,52 @@ environment=$(sed '/^PWD=/d' /tmp/grep-environment 2>/dev/null | sort)
 [ "$environment" = "LC_ALL=C
 PATH=/usr/sbin:/usr/bin:/sbin:/bin" ] || fail "the shell's environment was:
 $environment"
+
+# grep here is the stand-in, so the record is read by the shell itself.
+descriptors=$(cat /tmp/grep-descriptors 2>/dev/null)
+[[ -n $descriptors && $descriptors != *inherited-descriptor* ]] ||
+  fail "the shell got the caller's descriptors: $descriptors"
+
+# A folder on the way that others could change: everything stays, the victim of a planted link
+# above all, and the helper says which folder it was.
+vendor="/Library/Application Support/[Korvane] Ulmstead"
+check_untrusted() {
+  local case=$1 folder=$2 before
+  before=$(listing /Library "$home" /tmp/victim)
+  "$helper" "$full_admin_script" 2>/tmp/helper-errors >/dev/null
+  status=$?
+  [ "$status" = "$untrusted_status" ] || fail "$case: status $status"
+  [ "$(cat /tmp/helper-errors)" = "“$folder” can be changed by other users; nothing was removed" ] ||
+    fail "$case: message was: $(cat /tmp/helper-errors)"
+  [ "$(listing /Library "$home" /tmp/victim)" = "$before" ] || fail "$case: files changed"
+}
+install_components "$home"
+mkdir -p /tmp/victim/Glintwave && echo mine >/tmp/victim/Glintwave/My.preset
+chmod 1777 "/Library/Application Support"
+rm -rf "$vendor"
+ln -s /tmp/victim "$vendor"
+chown -h "$nobody:$nobody" "$vendor"
+check_untrusted "a link planted in a folder open to all" "/Library/Application Support"
+install_components "$home"
+chown "$nobody:$nobody" /Library/Audio/Plug-Ins/VST3
+check_untrusted "a plug-in folder of an ordinary user" /Library/Audio/Plug-Ins/VST3
+install_components "$home"
+chmod 775 /Library/Audio
+check_untrusted "a folder its group may write" /Library/Audio
+rm -rf /tmp/victim
+
+# An administrator moved the plug-in folders to another disk and linked them back: followed.
+install_components "$home"
+mkdir -p /tmp/disk2/Plug-Ins/Other.vst3
+mv /Library/Audio/Plug-Ins/VST3/Glintwave.vst3 /tmp/disk2/Plug-Ins/
+rm -rf /Library/Audio/Plug-Ins/VST3
+ln -s /tmp/disk2/Plug-Ins /Library/Audio/Plug-Ins/VST3
+"$helper" "$full_admin_script" 2>/tmp/helper-errors
+status=$?
+[ "$status" = 0 ] || fail "an administrator's link: status $status: $(cat /tmp/helper-errors)"
+[ ! -e /tmp/disk2/Plug-Ins/Glintwave.vst3 ] || fail "an administrator's link: the VST3 stays"
+[ -d /tmp/disk2/Plug-Ins/Other.vst3 ] || fail "an administrator's link: another plug-in went too"
+rm -rf /tmp/disk2
 
 # Near misses of the program's scripts, each refused before anything runs.
 refused=(
@@ -65,13 +119,13 @@ check_refused() {
   shift
   install_components "$home"
   rm -f /tmp/grep-environment /tmp/ran
-  before=$(listing /Library /home)
+  before=$(listing /Library "$home")
   "$helper" "$@" 2>/tmp/helper-errors >/dev/null
   status=$?
   [ "$status" = "$refused_status" ] || fail "$case: status $status"
   [[ $(cat /tmp/helper-errors) == "remove-system-components: refused: "*"; nothing was run" ]] ||
     fail "$case: message was: $(cat /tmp/helper-errors)"
-  [ "$(listing /Library /home)" = "$before" ] || fail "$case: files changed"
+  [ "$(listing /Library "$home")" = "$before" ] || fail "$case: files changed"
   [ ! -e /tmp/ran ] && [ ! -e /tmp/grep-environment ] || fail "$case: part of the script ran"
 }
 for ((i = 0; i < ${#refused[@]}; i += 2)); do

@@ -54,8 +54,14 @@ class RecordingFileManager final : public FileManager {
       beforeRemoval(path);
     return real_.removeEmptyDirectory(path);
   }
+  bool removesWithRootRights() const override { return real_.removesWithRootRights(); }
+  std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override {
+    wayChecks.push_back(folder);
+    return real_.untrustedPlaceOnTheWayTo(folder);
+  }
 
   mutable std::vector<std::string> existenceQueries;
+  mutable std::vector<std::string> wayChecks;
   std::vector<std::string> removals;
   std::set<std::string> failingRemovals;
   std::set<std::string> resurrectedRemovals;

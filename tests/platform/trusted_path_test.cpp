@@ -1,0 +1,160 @@
+#include "platform/trusted_path.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "support/files.h"
+
+namespace glintwave {
+namespace {
+
+using Kind = UntrustedPlace::Kind;
+
+// An ordinary user other than root, who owns what an attacker could plant.
+constexpr uid_t kOtherUser = 65534;
+
+// A small tree in a temp folder that only root may change, with folders, links and modes made to
+// order by each case.
+class TrustedPathTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (::geteuid() != 0)
+      GTEST_SKIP() << "only root can give the folders other owners";
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+  }
+
+  // Starts the tree of the next case, in a folder of its own.
+  void startCase(const std::string& name) {
+    base = temp / name;
+    folder("");
+  }
+  std::string at(const std::string& relative) const { return base + "/" + relative; }
+  void folder(const std::string& relative, mode_t mode = 0755) const {
+    testing::makeDirs(at(relative));
+    ASSERT_EQ(::chmod(at(relative).c_str(), mode), 0);
+  }
+  void link(const std::string& relative, const std::string& target) const {
+    ASSERT_EQ(::symlink(target.c_str(), at(relative).c_str()), 0);
+  }
+  void giveAway(const std::string& relative) const {
+    ASSERT_EQ(::lchown(at(relative).c_str(), kOtherUser, kOtherUser), 0);
+  }
+
+  testing::TempDir temp;
+  std::string base = temp.path();
+};
+
+TEST_F(TrustedPathTest, FindsTheFirstPlaceOnTheWayThatOthersCouldChange) {
+  struct Case {
+    const char* name;
+    std::function<void(const TrustedPathTest&)> make;
+    std::string walked;
+    // Relative to the temp folder; nothing when the way is trusted.
+    std::optional<std::pair<Kind, std::string>> expected;
+  };
+  const Case cases[] = {
+      {"folders of root that only root may write", [](auto& t) { t.folder("a/b"); }, "a/b",
+       std::nullopt},
+      {"a name that does not exist yet, in a trusted folder", [](auto& t) { t.folder("a"); },
+       "a/missing/deeper", std::nullopt},
+      {"a folder its group may write",
+       [](auto& t) {
+         t.folder("a/b");
+         t.folder("a", 0775);
+       },
+       "a/b", std::pair{Kind::changeableByOthers, "a"}},
+      {"a folder everyone may write, sticky or not",
+       [](auto& t) {
+         t.folder("a/b");
+         t.folder("a", 01777);
+       },
+       "a/b", std::pair{Kind::changeableByOthers, "a"}},
+      {"a folder of another user",
+       [](auto& t) {
+         t.folder("a/b");
+         t.giveAway("a");
+       },
+       "a/b", std::pair{Kind::changeableByOthers, "a"}},
+      {"the walked folder itself open to everyone", [](auto& t) { t.folder("a/b", 0777); }, "a/b",
+       std::pair{Kind::changeableByOthers, "a/b"}},
+      {"root's own link to a trusted folder, as when a plug-in folder moved to another disk",
+       [](auto& t) {
+         t.folder("disk/VST3");
+         t.folder("a");
+         t.link("a/VST3", t.at("disk/VST3"));
+       },
+       "a/VST3", std::nullopt},
+      {"root's own link whose target lies below a folder open to everyone",
+       [](auto& t) {
+         t.folder("open/victim");
+         t.folder("open", 01777);
+         t.folder("a");
+         t.link("a/vendor", t.at("open/victim"));
+       },
+       "a/vendor", std::pair{Kind::changeableByOthers, "open"}},
+      {"root's own relative link that steps back out",
+       [](auto& t) {
+         t.folder("target", 0777);
+         t.folder("a");
+         t.link("a/up", "../target");
+       },
+       "a/up", std::pair{Kind::changeableByOthers, "target"}},
+      {"a link of another user in a trusted folder",
+       [](auto& t) {
+         t.folder("a");
+         t.folder("victim");
+         t.link("a/vendor", t.at("victim"));
+         t.giveAway("a/vendor");
+       },
+       "a/vendor/Glintwave", std::pair{Kind::changeableByOthers, "a/vendor"}},
+      {"a link planted by another user in a folder open to everyone",
+       [](auto& t) {
+         t.folder("shared", 01777);
+         t.folder("victim");
+         t.link("shared/vendor", t.at("victim"));
+         t.giveAway("shared/vendor");
+       },
+       "shared/vendor", std::pair{Kind::changeableByOthers, "shared"}},
+      {"a link that leads to itself",
+       [](auto& t) {
+         t.folder("a");
+         t.link("a/loop", "loop");
+       },
+       "a/loop/b", std::pair{Kind::uncheckable, "a/loop"}},
+      {"a file where a folder would be",
+       [](auto& t) {
+         t.folder("a");
+         testing::writeFile(t.at("a/file"));
+       },
+       "a/file/b", std::nullopt},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startCase(std::to_string(index++));
+    c.make(*this);
+    std::optional<UntrustedPlace> expected;
+    if (c.expected)
+      expected = UntrustedPlace{c.expected->first, at(c.expected->second)};
+    EXPECT_EQ(untrustedPlaceOnTheWayTo(at(c.walked)), expected);
+  }
+}
+
+TEST(UntrustedPlaceTest, SaysWhichPlaceAndThatNothingWasRemoved) {
+  EXPECT_EQ(
+      (UntrustedPlace{Kind::changeableByOthers, "/Library/Application Support"}).description(),
+      "\u201C/Library/Application Support\u201D can be changed by other users; nothing was "
+      "removed");
+  EXPECT_EQ((UntrustedPlace{Kind::uncheckable, "/Library/loop"}).description(),
+            "\u201C/Library/loop\u201D cannot be checked; nothing was removed");
+  EXPECT_EQ(untrustedPlaceOnTheWayTo("relative/folder"),
+            (UntrustedPlace{Kind::uncheckable, "relative/folder"}));
+}
+
+}  // namespace
+}  // namespace glintwave
