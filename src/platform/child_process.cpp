@@ -59,6 +59,9 @@ ChildProcessResult runChildProcess(std::vector<std::string> arguments,
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+  // Descriptors the caller's own parent left open without close-on-exec stay behind: a child,
+  // and above all a shell with root rights, gets standard input, output and error alone.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
   pid_t child = -1;
   auto argv = pointersTo(arguments);

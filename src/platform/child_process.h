@@ -15,8 +15,8 @@ struct ChildProcessResult {
 
 // Starts the program at the absolute path `arguments[0]` with those arguments and exactly
 // `environment` (a null-terminated list), no input and its output discarded, and waits for it,
-// collecting its error output. No search path is consulted and nothing of the caller's
-// environment is passed on.
+// collecting its error output. It gets no descriptor but those three. No search path is consulted
+// and nothing of the caller's environment is passed on.
 ChildProcessResult runChildProcess(std::vector<std::string> arguments,
                                    const char* const* environment);
 

@@ -1,6 +1,7 @@
 #include "platform/home_directory.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 
 namespace glintwave {
 
-std::string platformHomeDirectory() {
+namespace {
+
+std::string homeFromEnvironmentOrDatabase() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
     return home;
 
@@ -21,6 +24,24 @@ std::string platformHomeDirectory() {
     return found->pw_dir;
   }
   return {};
+}
+
+// Whether the path leads to the root folder itself, however it is spelled ("/.", "/usr/..", a
+// link to "/"): the same device and inode.
+bool isRootFolder(const std::string& path) {
+  struct stat root {};
+  struct stat place {};
+  return ::stat("/", &root) == 0 && ::stat(path.c_str(), &place) == 0 &&
+         root.st_dev == place.st_dev && root.st_ino == place.st_ino;
+}
+
+}  // namespace
+
+std::string platformHomeDirectory() {
+  std::string home = homeFromEnvironmentOrDatabase();
+  if (home.empty() || isRootFolder(home))
+    return {};
+  return home;
 }
 
 }  // namespace glintwave

@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "support/files.h"
 #include "support/scoped_environment.h"
 
 namespace glintwave {
@@ -29,6 +31,24 @@ TEST(HomeDirectoryTest, UsesAnAbsoluteHomeAndOtherwiseThePasswordDatabase) {
   for (const auto& c : cases) {
     const ScopedEnvironment scoped({{"HOME", c.home}});
     EXPECT_EQ(platformHomeDirectory(), c.expected) << c.home.value_or("(unset)");
+  }
+}
+
+// Components in the home folder would otherwise be looked for, and removed, at the top of the
+// system's own folders.
+TEST(HomeDirectoryTest, AHomeThatLeadsToTheRootFolderIsNoHome) {
+  const testing::TempDir temp;
+  const std::string linkToRoot = temp / "root";
+  ASSERT_EQ(::symlink("/", linkToRoot.c_str()), 0);
+  for (const std::string& home :
+       std::vector<std::string>{"/", "//", "/.", "/./", "/..", "/usr/..", linkToRoot}) {
+    const ScopedEnvironment scoped({{"HOME", home}});
+    EXPECT_EQ(platformHomeDirectory(), "") << home;
+  }
+  for (const std::string& home :
+       std::vector<std::string>{"/usr", temp.path(), temp.path() + "/not made yet"}) {
+    const ScopedEnvironment scoped({{"HOME", home}});
+    EXPECT_EQ(platformHomeDirectory(), home);
   }
 }
 

@@ -1,0 +1,68 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+
+namespace glintwave {
+namespace {
+
+// Descriptors on a file of their own that the program's own parent left open without
+// close-on-exec, as a shell does with the ones it redirects.
+class InheritedDescriptors {
+ public:
+  explicit InheritedDescriptors(const std::string& file) {
+    testing::writeFile(file);
+    for (int wanted : kNumbers) {
+      const int opened = ::open(file.c_str(), O_RDONLY);
+      if (opened >= 0 && ::dup2(opened, wanted) == wanted)
+        open_.push_back(wanted);
+      ::close(opened);
+    }
+  }
+  ~InheritedDescriptors() {
+    for (int descriptor : open_)
+      ::close(descriptor);
+  }
+  InheritedDescriptors(const InheritedDescriptors&) = delete;
+  InheritedDescriptors& operator=(const InheritedDescriptors&) = delete;
+
+  static constexpr int kNumbers[] = {10, 251};
+  std::vector<int> open_;
+};
+
+// The shell keeps descriptors of its own (a redirection saves the one it replaces), so the child's
+// descriptors are told apart by what they lead to.
+TEST(ChildProcessTest, TheChildGetsNoDescriptorOfTheCallersButTheStandardThree) {
+  const testing::TempDir temp;
+  const std::string inheritedFile = temp / "inherited";
+  const InheritedDescriptors inherited(inheritedFile);
+  ASSERT_EQ(inherited.open_.size(), 2u);
+  const char* const environment[] = {"PATH=/usr/bin:/bin", nullptr};
+  const auto finished = runChildProcess({"/bin/sh", "-c", "ls -l /proc/$$/fd/ >&2"}, environment);
+  ASSERT_EQ(finished.spawnError, 0);
+  EXPECT_TRUE(WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0);
+  EXPECT_NE(finished.errorOutput.find(" 0 -> /dev/null"), std::string::npos)
+      << finished.errorOutput;
+  EXPECT_EQ(finished.errorOutput.find(inheritedFile), std::string::npos) << finished.errorOutput;
+}
+
+TEST(ChildProcessTest, ReportsTheStatusTheErrorOutputAndAProgramThatCannotStart) {
+  const char* const environment[] = {nullptr};
+  const auto failed = runChildProcess({"/bin/sh", "-c", "echo why >&2; exit 3"}, environment);
+  EXPECT_EQ(failed.spawnError, 0);
+  EXPECT_TRUE(WIFEXITED(failed.status) && WEXITSTATUS(failed.status) == 3);
+  EXPECT_EQ(failed.errorOutput, "why\n");
+  EXPECT_EQ(runChildProcess({"/nonexistent/program"}, environment).spawnError, ENOENT);
+}
+
+}  // namespace
+}  // namespace glintwave
