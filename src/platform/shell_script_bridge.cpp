@@ -55,7 +55,36 @@ constexpr PkexecFailure kPkexecFailures[] = {
     {"Error registering local authentication agent: ", LineMatch::start,
      "No authentication agent available"},
     {"Error getting authority: ", LineMatch::start, "Authorization service not available"},
+    // The setuid bit means nothing to a process that may gain no privileges (no_new_privs), as in
+    // Flatpak, bubblewrap and many containers.
+    {"pkexec must be setuid root", LineMatch::whole,
+     "The administrator prompt cannot run inside this sandbox or container"},
 };
+
+// What the user reads for a failure of pkexec that none of the above describes.
+constexpr std::string_view kGeneralPkexecFailure = "Could not ask for administrator rights";
+
+// How pkexec's own lines on its error output begin (polkit 122), for the failures that have no
+// sentence above. A script's lines name their command first ("rm: ...", "sh: 1: ...").
+constexpr std::string_view kPkexecLineStarts[] = {"Error ", "Cannot ", "pkexec ", "Refusing ",
+                                                  "The value for "};
+
+bool isPkexecLine(std::string_view line) {
+  return std::ranges::any_of(kPkexecLineStarts,
+                             [line](std::string_view start) { return line.starts_with(start); });
+}
+
+// The lines of a text, without their line feeds.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
 
 std::optional<std::string> pkexecFailureMessage(std::string_view line) {
   for (const auto& failure : kPkexecFailures) {
@@ -171,16 +200,22 @@ std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exi
     return std::nullopt;
   if (launch == PrivilegedLaunch::pkexecHelper && exitStatus == kHelperRefusedStatus)
     return "Removal script refused";
+  // The helper's one sentence, naming the folder that others could change.
+  if (launch == PrivilegedLaunch::pkexecHelper && exitStatus == kHelperUntrustedPlaceStatus)
+    return messageOrNothing(std::string(errorOutput));
   if (exitStatus != kCannotStart)
     return std::nullopt;
-  std::size_t start = 0;
-  while (start < errorOutput.size()) {
-    const std::size_t end = std::min(errorOutput.find('\n', start), errorOutput.size());
-    if (auto message = pkexecFailureMessage(errorOutput.substr(start, end - start)))
+  const auto lines = linesOf(errorOutput);
+  for (const auto line : lines) {
+    if (auto message = pkexecFailureMessage(line))
       return message;
-    start = end + 1;
   }
-  return std::nullopt;
+  // A failure of pkexec that has no sentence of its own: a general one, with pkexec's own words
+  // after it for whoever needs the detail.
+  const auto pkexecLine = std::ranges::find_if(lines, isPkexecLine);
+  if (pkexecLine == lines.end())
+    return std::nullopt;
+  return std::string(kGeneralPkexecFailure) + " (pkexec: " + std::string(*pkexecLine) + ")";
 }
 
 ScriptExecution ShellScriptBridge::execute(const std::string& source) {

@@ -4,7 +4,10 @@
 # helper under the program's own action and otherwise to /bin/sh, and the outcome that each
 # answer of pkexec leads to. Runs inside run-sandboxed.sh, with ACTIONS_DIR bound over
 # /usr/share/polkit-1/actions.
-# Usage: privileged_run_test.sh DRIVER BINARY_DIR ACTIONS_DIR [--pkexec-absent]
+# With --pkexec-absent pkexec cannot be started; with --pkexec-without-privileges the real pkexec
+# runs where no process may gain privileges (no_new_privs), as inside Flatpak, bubblewrap and many
+# containers.
+# Usage: privileged_run_test.sh DRIVER BINARY_DIR ACTIONS_DIR [--pkexec-absent | --pkexec-without-privileges]
 set -euo pipefail
 built_driver=$1 binary_dir=$2 actions_dir=$3 variant=${4-}
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
@@ -31,16 +34,23 @@ install_all() {
 }
 
 # Runs the driver of the launch path given as the user, with any further VAR=value in its
-# environment, and prints its outcomes.
+# environment, and prints its outcomes. --no-new-privs after the launch path takes from it any
+# means to gain privileges.
 run_as_user() {
   local launch=$1 driver=$built_driver
+  local -a restricted=()
   shift
+  if [ "${1-}" = --no-new-privs ]; then
+    restricted=(--no-new-privs)
+    shift
+  fi
   rm -f "$actions_dir/$policy"
   if [ "$launch" = helper ]; then
     driver=$prefix/bin/uninstall_driver
     cp "$prefix/share/polkit-1/actions/$policy" "$actions_dir/$policy"
   fi
-  setpriv --reuid="$user" --regid="$user" --clear-groups env -i HOME="$home" "$@" "$driver" || true
+  setpriv --reuid="$user" --regid="$user" --clear-groups "${restricted[@]}" \
+    env -i HOME="$home" "$@" "$driver" || true
 }
 
 check_one_call() {
@@ -64,17 +74,24 @@ expected:
 $expected"
 }
 
-if [ "$variant" = --pkexec-absent ]; then
-  # No pkexec to start: the clear message, and the system files stay as they were.
+# pkexec that cannot do its work: one clear sentence on every system row, and the system files stay
+# as they were.
+case $variant in
+  --pkexec-absent) expected_system="error	pkexec is not installed" ;;
+  --pkexec-without-privileges)
+    expected_system="error	The administrator prompt cannot run inside this sandbox or container"
+    ;;
+esac
+if [ -n "$variant" ]; then
   for launch in shell helper; do
     install_all
     before=$(listing /Library)
-    output=$(run_as_user "$launch")
-    expect_outcome "no pkexec, $launch" "error	pkexec is not installed" "$output"
-    [ "$(listing /Library)" = "$before" ] || fail "no pkexec, $launch: system files touched"
+    output=$(run_as_user "$launch" --no-new-privs)
+    expect_outcome "$variant, $launch" "$expected_system" "$output"
+    [ "$(listing /Library)" = "$before" ] || fail "$variant, $launch: system files touched"
   done
   [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
-  echo "privileged run without pkexec: all checks passed"
+  echo "privileged run, $variant: all checks passed"
   exit 0
 fi
 

@@ -151,6 +151,23 @@ TEST(LaunchFailureMessageTest, PkexecsOwnFailuresBecomeShortMessagesAndTheScript
       {pkexecHelper, 127, noAgent, "No authentication agent available"},
       {pkexecShell, 127, noAuthority, "Authorization service not available"},
       {pkexecHelper, 65, "remove-system-components: refused: ...\n", "Removal script refused"},
+      // Where no process may gain privileges (no_new_privs), pkexec's setuid bit means nothing.
+      {pkexecShell, 127, "pkexec must be setuid root\n",
+       "The administrator prompt cannot run inside this sandbox or container"},
+      {pkexecHelper, 127, "pkexec must be setuid root\n",
+       "The administrator prompt cannot run inside this sandbox or container"},
+      // pkexec's other failures: one general sentence, pkexec's own words after it.
+      {pkexecShell, 127, "Refusing to render service to dead parents.\n",
+       "Could not ask for administrator rights (pkexec: Refusing to render service to dead "
+       "parents.)"},
+      {pkexecHelper, 127, "Cannot run program /usr/libexec/x: No such file or directory\n",
+       "Could not ask for administrator rights (pkexec: Cannot run program /usr/libexec/x: No "
+       "such file or directory)"},
+      // The helper's one sentence when a folder on the way could be changed by others.
+      {pkexecHelper, 66,
+       "\u201C/Library/Audio\u201D can be changed by other users; nothing was removed\n",
+       "\u201C/Library/Audio\u201D can be changed by other users; nothing was removed"},
+      {pkexecShell, 66, "rm: cannot remove\n", std::nullopt},
       // The script's own failures: the status is not pkexec's, the text is not one of its lines,
       // or no pkexec ran at all.
       {pkexecShell, 65, "rm: cannot remove\n", std::nullopt},
