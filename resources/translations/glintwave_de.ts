@@ -70,6 +70,18 @@
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
         <translation>Dieses Programm verschiebt sich in den Papierkorb.</translation>
     </message>
+    <message>
+        <source>This uninstaller could not move itself to the Trash.
+
+%1
+
+It stays at %2.</source>
+        <translation>Dieses Programm konnte nicht in den Papierkorb verschoben werden.
+
+%1
+
+Es bleibt unter %2.</translation>
+    </message>
 </context>
 <context>
     <name>RowView</name>

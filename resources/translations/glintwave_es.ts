@@ -70,6 +70,18 @@
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
         <translation>Este desinstalador se moverá a la Papelera.</translation>
     </message>
+    <message>
+        <source>This uninstaller could not move itself to the Trash.
+
+%1
+
+It stays at %2.</source>
+        <translation>Este programa no se ha podido mover a la papelera.
+
+%1
+
+Sigue en %2.</translation>
+    </message>
 </context>
 <context>
     <name>RowView</name>

@@ -70,6 +70,18 @@
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
         <translation>Ce programme se déplacera dans la Corbeille.</translation>
     </message>
+    <message>
+        <source>This uninstaller could not move itself to the Trash.
+
+%1
+
+It stays at %2.</source>
+        <translation>Ce programme n’a pas pu être mis à la corbeille.
+
+%1
+
+Il reste à l’emplacement %2.</translation>
+    </message>
 </context>
 <context>
     <name>RowView</name>

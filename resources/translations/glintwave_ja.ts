@@ -70,6 +70,18 @@
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
         <translation>このアンインストーラーはゴミ箱に移動します。</translation>
     </message>
+    <message>
+        <source>This uninstaller could not move itself to the Trash.
+
+%1
+
+It stays at %2.</source>
+        <translation>このプログラムをゴミ箱に移動できませんでした。
+
+%1
+
+%2 に残っています。</translation>
+    </message>
 </context>
 <context>
     <name>RowView</name>

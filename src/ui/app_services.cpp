@@ -20,11 +20,12 @@ AppServices AppServices::platform() {
   auto owner = std::make_shared<std::optional<SelfRemoval>>();
   return {.terminate = [] { QCoreApplication::quit(); },
           .recycleSelf =
-              [self](std::function<void()> completion) {
+              [self](RecycleCompletion completion) {
                 QThreadPool::globalInstance()->start([self, completion = std::move(completion)] {
-                  // Whether or not the file reached the Trash, the program ends.
-                  moveToTrash(self);
-                  completion();
+                  if (auto reason = moveToTrash(self))
+                    completion(SelfRemovalFailure{self, std::move(*reason)});
+                  else
+                    completion(std::nullopt);
                 });
               },
           .selfRemoval =

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace glintwave {
 
@@ -12,6 +14,12 @@ enum class SelfRemoval {
   leftToPackageManager,
 };
 
+// Why the program's own file did not reach the Trash, and where it stays.
+struct SelfRemovalFailure {
+  std::string path;
+  std::string reason;
+};
+
 // What the window asks of the application and the desktop: ending the program, and moving the
 // program's own file to the Trash. The window holds one set; tests give it recorders in place of
 // the real services.
@@ -19,8 +27,10 @@ struct AppServices {
   // Ends the application; called on the main thread.
   std::function<void()> terminate;
   // Starts moving the running program's own file to the Trash and returns at once. `completion`
-  // is called once the move has finished or failed, on whatever thread did the work.
-  std::function<void(std::function<void()> completion)> recycleSelf;
+  // is called once the move has finished, with nothing, or failed, with why; on whatever thread
+  // did the work.
+  using RecycleCompletion = std::function<void(std::optional<SelfRemovalFailure>)>;
+  std::function<void(RecycleCompletion completion)> recycleSelf;
   // Whether the program removes itself at the end; asked only once a run has ended without
   // failures, on the main thread.
   std::function<SelfRemoval()> selfRemoval = [] { return SelfRemoval::movesToTrash; };

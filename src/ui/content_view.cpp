@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -327,10 +329,42 @@ bool ContentView::movesItselfToTrash() const {
 }
 
 void ContentView::trashSelfAndQuit() {
-  services_.recycleSelf([terminate = services_.terminate] {
-    // The completion may come on any thread; the application ends on the main thread.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), terminate, Qt::QueuedConnection);
+  services_.recycleSelf([view = QPointer<ContentView>(this)](auto failure) {
+    // The completion may come on any thread; the view hears of it on the main thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [view, failure = std::move(failure)] {
+          if (view)
+            view->endAfterSelfRemoval(failure);
+        },
+        Qt::QueuedConnection);
   });
+}
+
+// The footer promised that the program moves itself to the Trash; when that failed, the user
+// learns why and where the program stays before it ends. The first answer decides: a second
+// press of "Close" asked again, and its answer changes nothing.
+void ContentView::endAfterSelfRemoval(const std::optional<SelfRemovalFailure>& failure) {
+  if (selfRemovalFailure_ != nullptr)
+    return;
+  if (!failure) {
+    services_.terminate();
+    return;
+  }
+  // One plain text, so that nothing in a path or a reason is read as markup.
+  const QString text =
+      QCoreApplication::translate("ContentView",
+                                  "This uninstaller could not move itself to the Trash.\n\n%1\n\n"
+                                  "It stays at %2.")
+          .arg(QString::fromStdString(failure->reason), QString::fromStdString(failure->path));
+  selfRemovalFailure_ =
+      new QMessageBox(QMessageBox::Warning, window()->windowTitle(), text, QMessageBox::Ok, this);
+  selfRemovalFailure_->setObjectName("selfRemovalFailure");
+  selfRemovalFailure_->setTextFormat(Qt::PlainText);
+  selfRemovalFailure_->setWindowModality(Qt::WindowModal);
+  QObject::connect(selfRemovalFailure_, &QMessageBox::finished,
+                   [terminate = services_.terminate] { terminate(); });
+  selfRemovalFailure_->open();
 }
 
 }  // namespace glintwave

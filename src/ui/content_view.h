@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLayout;
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -35,6 +36,8 @@ class ContentView : public QWidget {
 
   // The confirmation alert; null until it is first presented.
   ConfirmationAlert* confirmationAlert() const { return alert_; }
+  // The note that the move to the Trash failed; null unless it did.
+  QMessageBox* selfRemovalFailureNote() const { return selfRemovalFailure_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -57,6 +60,7 @@ class ContentView : public QWidget {
   void confirmRemoval();
   void cancelRemoval();
   void trashSelfAndQuit();
+  void endAfterSelfRemoval(const std::optional<SelfRemovalFailure>& failure);
   bool movesItselfToTrash() const;
 
   UninstallModel& model_;
@@ -77,6 +81,8 @@ class ContentView : public QWidget {
   QLabel* selfRemovalNote_;
   QPushButton* close_;
   ConfirmationAlert* alert_;
+  // The note that the program could not move itself to the Trash; null until it is needed.
+  QMessageBox* selfRemovalFailure_ = nullptr;
 
   ChangeObserver observer_;
 };

@@ -5,7 +5,8 @@
 #      from the keyboard, check the disk, Return on "Close": the program ends and lies in the
 #      home Trash;
 #   2. nothing installed: the not-found note; closing the window ends the program with status 0;
-#   3. a Trash that cannot take the program: "Close" still ends it, and it stays where it was;
+#   3. a Trash that cannot take the program: "Close" brings a note that says so, and the program
+#      ends once it is dismissed and stays where it was;
 #   4. a run with failures, as an ordinary user who cannot remove the system components: the
 #      rows say "Failed", and "Close" ends the program at once without moving it.
 # Usage: app_end_to_end.sh PROGRAM SCREENSHOT_FOLDER
@@ -84,9 +85,7 @@ ln -s /usr/share "$trash/info"
 start_program
 confirm_removal
 check "the ticked component is removed" test ! -e "$settings"
-press Return
-wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
-check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+close_after_a_failed_move "$screens/5b-trash-failed.png"
 check "the program stays where it was" test -x "$program_copy"
 check "the program is not in the Trash" test -z "$(ls -A "$trash/files")"
 check "nothing lands in the working folder" test -z "$(ls -A "$working_folder")"

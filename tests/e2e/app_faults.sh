@@ -2,8 +2,8 @@
 # The real program under faults, inside the throwaway root of run-sandboxed.sh, on its own Xvfb,
 # driven by real key and mouse events:
 #   1. the program lies on a read-only mount (a file system of its own, and a read-only view of
-#      the home folder's): after a clean run "Close" still ends it, silently, it stays where it
-#      was and nothing reaches any Trash;
+#      the home folder's): after a clean run "Close" brings a note that the move to the Trash
+#      failed, OK ends the program, it stays where it was and nothing reaches any Trash;
 #   2. a run with failures, one privileged and one user-level, each behind a read-only mount
 #      inside the component: the failed rows show their reason when hovered, and "Close" ends the
 #      program at once without moving anything;
@@ -51,9 +51,6 @@ release_mounts() {
 
 # trash_entries: every entry anywhere in the home Trash's files/ and info/ folders.
 trash_entries() { find "$trash/files" "$trash/info" -mindepth 1 2>/dev/null | sort; }
-# program_windows: how many windows of the program are shown (its window, an alert, a tool-tip).
-program_windows() { xdotool search --onlyvisible --classname glintwave-uninstaller | wc -l; }
-program_windows_are() { [ "$(program_windows)" = "$1" ]; }
 
 # The badges stand at the trailing edge of their rows, at the height of the row's title; on the
 # default fonts the first one is 88 below the window's top and the rows are 47 apart.
@@ -92,7 +89,7 @@ footer_note_shown() {
 footer_note_absent() { ! footer_note_shown; }
 gone() { [ ! -e "$1" ]; }
 
-# Close ends the program within a bounded time and with status 0: a dialog would keep it open.
+# Close ends the program within a bounded time and with status 0, with no note in between.
 close_ends_the_program() {
   press Return
   wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
@@ -111,7 +108,7 @@ for layout in volume view; do
   confirm_removal
   check "the ticked component is removed" wait_until 30 gone "$settings"
   check "the footer says the program moves itself to the Trash" wait_until 30 footer_note_shown
-  close_ends_the_program
+  close_after_a_failed_move "$screens/0-$layout-trash-failed.png"
   check "the program stays where it was" cmp -s "$program" "$program_copy"
   check "nothing reaches the home Trash" test -z "$(trash_entries)"
   check "no Trash is made beside the program" test -z "$(find "$HOME" -name '.Trash*' -print)"

@@ -66,3 +66,27 @@ confirm_removal() {
   check "the window shows the outcome" wait_for_screen_change "$before"
   xdotool windowfocus --sync "$window"
 }
+
+# program_windows: how many windows of the program are shown (its window, an alert, a note, a
+# tool-tip).
+program_windows() { xdotool search --onlyvisible --classname glintwave-uninstaller | wc -l; }
+program_windows_are() { [ "$(program_windows)" = "$1" ]; }
+
+# close_after_a_failed_move SCREENSHOT: Return on "Close" after a clean run whose move to the Trash
+# fails: a note says so, the program waits for it to be read, and Return on the note ends the
+# program normally.
+close_after_a_failed_move() {
+  local before note
+  before=$(screen_digest)
+  press Return
+  check "a note says the move to the Trash failed" wait_until 30 program_windows_are 2
+  check "the note is drawn" wait_for_screen_change "$before"
+  screenshot "$1"
+  check "the program waits for the note to be read" kill -0 "$program_pid"
+  note=$(xdotool search --onlyvisible --classname glintwave-uninstaller | grep -vx "$window" |
+    head -n 1)
+  xdotool windowfocus --sync "$note"
+  press Return
+  wait_for_exit "$program_pid" 30 || fail "OK on the note does not end the program"
+  check "the program ends normally (status $exit_status)" test "$exit_status" = 0
+}

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -90,7 +91,7 @@ class ContentViewTest : public testing::SandboxedTest {
                   terminationThreads.insert(QThread::currentThread());
                 },
             .recycleSelf =
-                [this](std::function<void()> completion) {
+                [this](AppServices::RecycleCompletion completion) {
                   recycleRequests.push_back(std::move(completion));
                 },
             .selfRemoval = [this] { return selfRemoval; }};
@@ -140,7 +141,7 @@ class ContentViewTest : public testing::SandboxedTest {
   testing::FakeBridge bridge;
   int terminations = 0;
   std::set<QThread*> terminationThreads;
-  std::vector<std::function<void()>> recycleRequests;
+  std::vector<AppServices::RecycleCompletion> recycleRequests;
   SelfRemoval selfRemoval = SelfRemoval::movesToTrash;
   std::optional<UninstallModel> model_;
   std::unique_ptr<ContentView> view_;
@@ -444,7 +445,7 @@ TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterACleanRunOfACopyT
 
     // The platform answers on a thread of its own; the program ends on the main thread.
     for (auto& completion : recycleRequests)
-      std::thread(completion).join();
+      std::thread(completion, std::nullopt).join();
     EXPECT_EQ(terminations, c.terminationsAtOnce) << "the termination waits for the event loop";
     settle();
     EXPECT_EQ(terminations, 1);
@@ -547,9 +548,57 @@ TEST_F(ContentViewTest, CloseTwiceAsksTwiceAndEachAnswerEndsTheProgram) {
   QTest::mouseClick(&button("close"), Qt::LeftButton);
   ASSERT_EQ(recycleRequests.size(), 2u);
   for (auto& completion : recycleRequests)
-    completion();
+    completion(std::nullopt);
   settle();
   EXPECT_EQ(terminations, 2);
+}
+
+// The footer promised the move to the Trash; when it fails, the user reads why and where the
+// program stays, and the program ends once the note is dismissed, whatever a second press of
+// "Close" brings back.
+TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTheProgramEnds) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<SelfRemovalFailure>> answers;
+  };
+  const SelfRemovalFailure failure{"/opt/my tools/glintwave-uninstaller",
+                                   "Trashing on system internal mounts is not supported"};
+  const Case cases[] = {
+      {"one press", {failure}},
+      {"a second press that succeeds", {failure, std::nullopt}},
+      {"a second press that fails too", {failure, failure}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminations = 0;
+    recycleRequests.clear();
+    auto& model = modelWith({4});
+    showView();
+    model.runUninstall();
+    settle();
+    for (std::size_t press = 0; press < c.answers.size(); ++press)
+      QTest::mouseClick(&button("close"), Qt::LeftButton);
+    ASSERT_EQ(recycleRequests.size(), c.answers.size());
+    for (std::size_t answer = 0; answer < c.answers.size(); ++answer)
+      std::thread(recycleRequests[answer], c.answers[answer]).join();
+    settle();
+
+    QMessageBox* note = view_->selfRemovalFailureNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(),
+              "This uninstaller could not move itself to the Trash.\n\n"
+              "Trashing on system internal mounts is not supported\n\n"
+              "It stays at /opt/my tools/glintwave-uninstaller.");
+    EXPECT_EQ(note->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(view_->findChildren<QMessageBox*>().size(), 1) << "one note, however many answers";
+    EXPECT_EQ(terminations, 0) << "the program waits for the user to read the note";
+
+    QTest::mouseClick(note->button(QMessageBox::Ok), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(terminations, 1);
+    startOver();
+  }
 }
 
 TEST_F(ContentViewTest, QuitEndsTheProgramAtOnceAndMovesNothing) {
