@@ -13,6 +13,11 @@
         <extracomment>The alert&apos;s button that starts the removal.</extracomment>
         <translation>Deinstallieren</translation>
     </message>
+    <message>
+        <source>The following will be removed:</source>
+        <extracomment>The alert&apos;s message, above the list of what the removal takes, one component a line.</extracomment>
+        <translation>Folgendes wird entfernt:</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>
@@ -48,7 +53,7 @@
     </message>
     <message>
         <source>Glintwave was not found on this system.</source>
-        <translation>Glintwave wurde auf diesem System nicht gefunden.</translation>
+        <translation>Glintwave wurde nicht gefunden.</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -68,7 +73,7 @@
     <message>
         <source>This uninstaller will move itself to the Trash.</source>
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
-        <translation>Dieses Programm verschiebt sich in den Papierkorb.</translation>
+        <translation>Dieses Programm wandert in den Papierkorb.</translation>
     </message>
     <message>
         <source>This uninstaller could not move itself to the Trash.
@@ -99,7 +104,7 @@ Es bleibt unter %2.</translation>
     </message>
     <message>
         <source>Failed</source>
-        <translation>Fehlgeschlagen</translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>%1: %2</source>

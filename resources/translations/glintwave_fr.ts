@@ -13,6 +13,11 @@
         <extracomment>The alert&apos;s button that starts the removal.</extracomment>
         <translation>Désinstaller</translation>
     </message>
+    <message>
+        <source>The following will be removed:</source>
+        <extracomment>The alert&apos;s message, above the list of what the removal takes, one component a line.</extracomment>
+        <translation>Les éléments suivants seront supprimés&#xa0;:</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>
@@ -34,7 +39,7 @@
     <message>
         <source>Uninstaller</source>
         <extracomment>Shown under the product&apos;s name: what this program is.</extracomment>
-        <translation>Programme de désinstallation</translation>
+        <translation>Désinstallateur</translation>
     </message>
     <message>
         <source>Deselect All</source>
@@ -68,7 +73,7 @@
     <message>
         <source>This uninstaller will move itself to the Trash.</source>
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
-        <translation>Ce programme se déplacera dans la Corbeille.</translation>
+        <translation>Ce programme sera mis à la corbeille.</translation>
     </message>
     <message>
         <source>This uninstaller could not move itself to the Trash.

@@ -13,6 +13,11 @@
         <extracomment>The alert&apos;s button that starts the removal.</extracomment>
         <translation>アンインストール</translation>
     </message>
+    <message>
+        <source>The following will be removed:</source>
+        <extracomment>The alert&apos;s message, above the list of what the removal takes, one component a line.</extracomment>
+        <translation>以下の項目を削除します：</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>
@@ -68,7 +73,7 @@
     <message>
         <source>This uninstaller will move itself to the Trash.</source>
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
-        <translation>このアンインストーラーはゴミ箱に移動します。</translation>
+        <translation>このアンインストーラーはゴミ箱に移動されます。</translation>
     </message>
     <message>
         <source>This uninstaller could not move itself to the Trash.

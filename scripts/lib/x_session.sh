@@ -42,11 +42,19 @@ stop_xvfb() {
   xvfb_pid=
 }
 
-# visible_window NAME: prints the id of a mapped window with exactly that name.
+# visible_window NAME: prints the id of a mapped window with exactly that name. xdotool's search
+# matches no letter outside ASCII, such as the "é" and the no-break space of a French title: the
+# search lets any run of them through, and the name as xdotool reads it decides.
 visible_window() {
-  local pattern
-  pattern=$(printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
-  xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n 1 | grep .
+  local pattern id
+  pattern=$(printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g' | LC_ALL=C sed 's/[\x80-\xff]\+/.*/g')
+  for id in $(xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
 }
 
 # wait_for_window NAME: waits until a window of that name is mapped and prints its id.

@@ -71,7 +71,10 @@ std::string ConfirmationAlert::messageFor(const UninstallModel& model) {
       lines += '\n';
     lines += "\u2022 " + item->title();
   }
-  return "The following will be removed:\n\n" + lines;
+  //: The alert's message, above the list of what the removal takes, one component a line.
+  const QString heading =
+      QCoreApplication::translate("ConfirmationAlert", "The following will be removed:");
+  return heading.toStdString() + "\n\n" + lines;
 }
 
 void ConfirmationAlert::present(const std::string& message) {

@@ -17,7 +17,8 @@ class ConfirmationAlert : public QDialog {
  public:
   explicit ConfirmationAlert(QWidget* parent);
 
-  // The list of what the run will take: the selected items that were found, in catalog order.
+  // The list of what the run will take: the selected items that were found, in catalog order,
+  // under a heading in the language in force now.
   static std::string messageFor(const UninstallModel& model);
 
   // Shows the alert over its parent with the given message, verbatim, and the focus on the safe

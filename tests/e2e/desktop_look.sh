@@ -9,7 +9,11 @@
 #   3. at twice the pixel density (QT_SCALE_FACTOR=2): the window is twice as large;
 #   4. with the dark palette that a Plasma desktop in Breeze Dark gives every Qt program through
 #      its kdeglobals file: the window is drawn on that palette's background, before and after
-#      a run with failures.
+#      a run with failures;
+#   5. in German and in French at 11 pt, GNOME's interface font size, which a Plasma desktop
+#      gives every Qt program through the same file: the window is taller than at Qt's default
+#      9 pt and keeps its width, and shows itself ready, the alert, a run with failures, a clean
+#      run with its note on moving itself to the Trash, and nothing found.
 # Usage: desktop_look.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
@@ -182,5 +186,51 @@ check "the window is drawn on the desktop's dark background (got #$background)" 
 confirm_removal "Uninstall Glintwave?" look-dark
 screenshot "$screens/look-dark-finished.png"
 close_with_return
+
+echo "5. German and French at 11 pt"
+# interface_font POINTS: the desktop's interface font, DejaVu Sans at that size, for every Qt
+# program started with the environment in "${plasma[@]}".
+plasma=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 XDG_CONFIG_HOME="$HOME/.config")
+interface_font() {
+  mkdir -p "$HOME/.config"
+  printf '[General]\nfont=DejaVu Sans,%s,-1,5,50,0,0,0,0,0\n' "$1" >"$HOME/.config/kdeglobals"
+}
+width_of() { echo "${1%x*}"; }
+height_of() { echo "${1#*x}"; }
+for language in de_DE:"Glintwave deinstallieren?" fr_FR:"Désinstaller Glintwave ?"; do
+  locale=(LANG=${language%%:*}.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES=)
+  alert_title=${language#*:}
+  shots=$screens/look-${language:0:2}-11pt
+
+  empty_machine
+  interface_font 9
+  launch "Glintwave Uninstaller" "${locale[@]}" "${plasma[@]}"
+  at_9=$(window_size)
+  finish
+  interface_font 11
+  launch "Glintwave Uninstaller" "${locale[@]}" "${plasma[@]}"
+  at_11=$(window_size)
+  screenshot "$shots-not-found.png"
+  check "the window at 11 pt is taller than at 9 pt ($at_9, then $at_11)" \
+    test "$(height_of "$at_11")" -gt "$(height_of "$at_9")"
+  check "the window keeps its width at 11 pt (got $at_11)" test "$(width_of "$at_11")" = 380
+  finish
+
+  install_a_mix
+  RUN_AS_NOBODY=1 launch "Glintwave Uninstaller" "${locale[@]}" "${plasma[@]}"
+  check "the window keeps its width at 11 pt" test "$(width_of "$(window_size)")" = 380
+  screenshot "$shots-ready.png"
+  confirm_removal "$alert_title" "${shots#"$screens"/}"
+  screenshot "$shots-failure.png"
+  close_with_return
+
+  empty_machine
+  install_a_mix
+  interface_font 11
+  launch "Glintwave Uninstaller" "${locale[@]}" "${plasma[@]}"
+  confirm_removal "$alert_title" "${shots#"$screens"/}-clean"
+  screenshot "$shots-clean.png"
+  close_with_return
+done
 
 echo "all desktop looks shown; screenshots in $screens"

@@ -62,9 +62,35 @@ entry_value() { sed -n "s/^$1=//p" "$prefix/$entry"; }
 check "the entry starts the installed program" test "$(entry_value Exec)" = "$name"
 check "the entry names the installed icon" test "$(entry_value Icon)" = "$id"
 check "the entry names the program's window class" test "$(entry_value StartupWMClass)" = "$name"
-check "the AppStream metadata is valid" appstreamcli validate --no-net "$prefix/$metainfo"
+# Pedantic too, but for the capital letters of the application ID, which stays as it is.
+appstream_issues() {
+  appstreamcli validate --pedantic --no-net --format=yaml "$prefix/$metainfo" |
+    sed -n 's/^- tag: //p' | grep -v '^cid-contains-uppercase-letter$' || true
+}
+check "the AppStream metadata is valid even to the pedantic validator" \
+  test -z "$(appstream_issues)"
+# The entry and the metadata speak the window's four languages.
+for language in de es fr ja; do
+  for key in Name GenericName Comment; do
+    check "the entry has a $language $key" grep -q "^$key\[$language\]=" "$prefix/$entry"
+  done
+  for element in name summary description/p; do
+    check "the metadata has a $language $element" \
+      test -n "$(xmllint --xpath "string(/component/$element[@xml:lang=\"$language\"])" \
+        "$prefix/$metainfo")"
+  done
+done
+# The newest release of the metadata is the newest entry of the package's changelog.
+release=$(xmllint --xpath 'concat(//releases/release[1]/@version, " ", //releases/release[1]/@date)' \
+  "$prefix/$metainfo")
+newest=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Version)
+newest_date=$(date -u -d "$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Date)" +%F)
+check "the metadata's release ($release) is the changelog's ($newest $newest_date)" \
+  test "$release" = "$newest $newest_date"
 check "the metadata launches the entry" \
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/$metainfo"
+check "the metadata provides the installed program" \
+  test "$(xmllint --xpath 'string(/component/provides/binary)' "$prefix/$metainfo")" = "$name"
 
 # looks_like_logo PNG: whether a picture, at whatever size, shows the logo.
 looks_like_logo() {

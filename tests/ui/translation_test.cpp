@@ -4,9 +4,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <set>
 
 #include "app/app_delegate.h"
 #include "ui/confirmation_alert.h"
+#include "ui/elided_label.h"
 #include "ui/status_badge.h"
 #include "window_fixture.h"
 
@@ -44,8 +46,9 @@ TEST(TranslationsTest, SpeaksTheFirstPreferredLanguageItShipsUnlessEnglishComesF
 // The window's fixed texts in one language, and the toolkit's Cancel.
 struct WindowTexts {
   const char* locale;
-  std::string role, selectAll, deselectAll, quit, uninstall, alertTitle, alertUninstall, cancel,
-      notInstalled, removed, skipped, failed, failedAloud, close;
+  std::string role, selectAll, deselectAll, quit, uninstall, alertTitle, alertHeading,
+      alertUninstall, cancel, notInstalled, removed, skipped, failed, failedAloud, close,
+      selfRemovalNote, notFound;
 };
 
 const WindowTexts kEnglish = {"",
@@ -55,6 +58,7 @@ const WindowTexts kEnglish = {"",
                               "Quit",
                               "Uninstall",
                               "Uninstall Glintwave?",
+                              "The following will be removed:",
                               "Uninstall",
                               "Cancel",
                               "Not installed",
@@ -62,7 +66,9 @@ const WindowTexts kEnglish = {"",
                               "Skipped",
                               "Failed",
                               "Failed: ",
-                              "Close"};
+                              "Close",
+                              "This uninstaller will move itself to the Trash.",
+                              "Glintwave was not found on this system."};
 
 // Names the case by its locale in the test's name and in messages.
 void PrintTo(const WindowTexts& texts, std::ostream* out) {
@@ -117,9 +123,10 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
   EXPECT_EQ(text(*alert.uninstallButton()), expected.alertUninstall);
   EXPECT_EQ(text(*alert.cancelButton()), expected.cancel);
   EXPECT_EQ(alert.message().toStdString(),
-            "The following will be removed:\n\n\u2022 VST3 plug-in\n\u2022 Audio Unit (AU)\n"
-            "\u2022 AAX plug-in\n\u2022 Factory presets\n\u2022 Settings & license\n"
-            "\u2022 Audio Unit presets");
+            expected.alertHeading +
+                "\n\n\u2022 VST3 plug-in\n\u2022 Audio Unit (AU)\n"
+                "\u2022 AAX plug-in\n\u2022 Factory presets\n\u2022 Settings & license\n"
+                "\u2022 Audio Unit presets");
 
   alert.uninstallButton()->click();
   settle();
@@ -137,24 +144,92 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
   EXPECT_EQ(text(child<QPushButton>("close")), expected.close);
 }
 
+// Every line a window shows, or gives a screen reader, in every widget shown in it.
+std::set<std::string> linesShownBy(const QWidget& window) {
+  std::set<std::string> lines;
+  const auto add = [&lines](const QString& text) {
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+      lines.insert(line.toStdString());
+  };
+  add(window.windowTitle());
+  QList<QWidget*> widgets = window.findChildren<QWidget*>();
+  for (const QWidget* widget : widgets) {
+    if (!widget->isVisibleTo(&window))
+      continue;
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+      add(label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+      add(button->text());
+    if (auto* badge = dynamic_cast<const StatusBadge*>(widget))
+      add(badge->text());
+    if (auto* elided = dynamic_cast<const ElidedLabel*>(widget))
+      add(elided->text());
+    add(widget->toolTip());
+    add(widget->accessibleName());
+    add(widget->accessibleDescription());
+  }
+  return lines;
+}
+
+// Every state of the window and the alert: whatever the program shows in English is shown in the
+// user's language instead, except what stays as it is in every language: the product's name, the
+// window's title, the components' titles and folders, and the reasons for failures.
+TEST_P(TranslatedWindowTest, LeavesNoTextInEnglishInAnyState) {
+  const WindowTexts& expected = GetParam();
+  std::set<std::string> english;
+  std::set<std::string> unchanged = {"Glintwave", "Glintwave Uninstaller"};
+  const auto collect = [&](std::set<std::string>& into) {
+    return [&](const char*, const QWidget& window) {
+      into.merge(linesShownBy(window));
+      for (const auto& item : model_->items()) {
+        unchanged.insert({item->title(), "\u2022 " + item->title(), item->detail()});
+        if (item->status().isError())
+          unchanged.insert(item->status().message());
+      }
+    };
+  };
+  visitEveryState(collect(english));
+  ASSERT_TRUE(english.contains(kEnglish.alertHeading)) << "the states seen include the alert";
+
+  Translations translations((QLocale(expected.locale)));
+  std::set<std::string> shown;
+  visitEveryState(collect(shown));
+  EXPECT_TRUE(shown.contains(expected.selfRemovalNote));
+  EXPECT_TRUE(shown.contains(expected.notFound));
+  if (expected.role == kEnglish.role)
+    return;
+  for (const std::string& line : shown) {
+    EXPECT_TRUE(!english.contains(line) || unchanged.contains(line))
+        << "\"" << line << "\" is shown in English";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, TranslatedWindowTest,
     ::testing::Values(
         WindowTexts{"de_DE", "Deinstallationsprogramm", "Alle auswählen", "Alle abwählen",
-                    "Beenden", "Deinstallieren", "Glintwave deinstallieren?", "Deinstallieren",
-                    "Abbrechen", "Nicht installiert", "Entfernt", "Übersprungen", "Fehlgeschlagen",
-                    "Fehlgeschlagen: ", "Schließen"},
-        WindowTexts{"fr_CA", "Programme de désinstallation", "Tout sélectionner",
-                    "Tout désélectionner", "Quitter", "Désinstaller",
-                    "Désinstaller Glintwave\u00a0?", "Désinstaller", "Annuler", "Non installé",
-                    "Supprimé", "Ignoré", "Échec", "Échec\u00a0: ", "Fermer"},
+                    "Beenden", "Deinstallieren", "Glintwave deinstallieren?",
+                    "Folgendes wird entfernt:", "Deinstallieren", "Abbrechen", "Nicht installiert",
+                    "Entfernt", "Übersprungen", "Fehler", "Fehler: ", "Schließen",
+                    "Dieses Programm wandert in den Papierkorb.",
+                    "Glintwave wurde nicht gefunden."},
+        WindowTexts{"fr_CA", "Désinstallateur", "Tout sélectionner", "Tout désélectionner",
+                    "Quitter", "Désinstaller", "Désinstaller Glintwave\u00a0?",
+                    "Les éléments suivants seront supprimés\u00a0:", "Désinstaller", "Annuler",
+                    "Non installé", "Supprimé", "Ignoré", "Échec", "Échec\u00a0: ", "Fermer",
+                    "Ce programme sera mis à la corbeille.",
+                    "Glintwave est introuvable sur ce système."},
         WindowTexts{"es_MX", "Desinstalador", "Seleccionar todo", "Deseleccionar todo", "Salir",
-                    "Desinstalar", "¿Desinstalar Glintwave?", "Desinstalar", "Cancelar",
-                    "No instalado", "Eliminado", "Omitido", "Error", "Error: ", "Cerrar"},
+                    "Desinstalar", "¿Desinstalar Glintwave?", "Se eliminará lo siguiente:",
+                    "Desinstalar", "Cancelar", "No instalado", "Eliminado", "Omitido", "Error",
+                    "Error: ", "Cerrar", "Este desinstalador se moverá a la papelera.",
+                    "No se ha encontrado Glintwave en este sistema."},
         WindowTexts{"ja_JP", "アンインストーラー", "すべて選択", "すべての選択を解除", "終了",
                     "アンインストール", "Glintwave をアンインストールしますか？",
-                    "アンインストール", "キャンセル", "未インストール", "削除済み", "スキップ",
-                    "失敗", "失敗：", "閉じる"},
+                    "以下の項目を削除します：", "アンインストール", "キャンセル", "未インストール",
+                    "削除済み", "スキップ", "失敗", "失敗：", "閉じる",
+                    "このアンインストーラーはゴミ箱に移動されます。",
+                    "このシステムに Glintwave は見つかりませんでした。"},
         // Languages the program does not speak, and the C locale: English throughout, the
         // toolkit's Cancel included, although Qt itself speaks Italian.
         englishFor("it_IT"), englishFor("pt_BR"), englishFor("C"), englishFor("en_GB")),

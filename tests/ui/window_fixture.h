@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPushButton>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +14,7 @@
 #include "support/fakes.h"
 #include "support/install.h"
 #include "support/sandbox.h"
+#include "ui/confirmation_alert.h"
 #include "ui/content_view.h"
 #include "ui/row_view.h"
 #include "widget_testing.h"
@@ -67,6 +70,43 @@ class WindowFixture : public SandboxedTest {
   template <typename Widget = QWidget>
   Widget& child(const char* name) const {
     return testing::namedChild<Widget>(*view_, name);
+  }
+
+  // Shows the window in each of its states and hands each state, by name, to `visit` with the
+  // window it is shown in: ready with every found component ticked and with one unticked (one row
+  // not installed), the alert, a run with a failure, a clean run with the note on the program's
+  // own removal, and nothing found.
+  void visitEveryState(const std::function<void(const char*, const QWidget&)>& visit) {
+    modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
+    showView();
+    visit("ready, all ticked", *view_);
+    model_->items()[0]->setSelected(false);
+    settle();
+    visit("ready, one unticked", *view_);
+    model_->items()[0]->setSelected(true);
+    child<QPushButton>("uninstall").click();
+    settle();
+    ConfirmationAlert& alert = *view_->confirmationAlert();
+    visit("the alert", alert);
+    alert.uninstallButton()->click();
+    settle();
+    if (!model_->didRun() || !model_->hadFailures())
+      throw std::runtime_error("the run with a failure did not fail");
+    visit("a run with a failure", *view_);
+
+    modelWith(kAllRows);
+    showView();
+    child<QPushButton>("uninstall").click();
+    settle();
+    view_->confirmationAlert()->uninstallButton()->click();
+    settle();
+    if (!child("selfRemovalNote").isVisible())
+      throw std::runtime_error("a clean run shows no note on the program's own removal");
+    visit("a clean run", *view_);
+
+    modelWith({});
+    showView();
+    visit("nothing found", *view_);
   }
 
   std::vector<RowView*> rows() const {

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+
+#include "app/translations.h"
+#include "ui/elided_label.h"
+#include "ui/status_badge.h"
+#include "window_fixture.h"
+
+namespace glintwave {
+namespace {
+
+// One language at one size of the desktop's interface font: Qt's own default of 9 pt, KDE's 10
+// and GNOME's 11.
+struct TextRoomCase {
+  const char* locale;
+  int points;
+};
+
+void PrintTo(const TextRoomCase& c, std::ostream* out) {
+  *out << (*c.locale == '\0' ? "en" : c.locale) << ' ' << c.points << " pt";
+}
+
+// The desktop's interface font for as long as it lives, as a desktop sets it for every program.
+class ScopedApplicationFont {
+ public:
+  explicit ScopedApplicationFont(int points) : previous_(QApplication::font()) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(points);
+    QApplication::setFont(font);
+  }
+  ~ScopedApplicationFont() { QApplication::setFont(previous_); }
+  ScopedApplicationFont(const ScopedApplicationFont&) = delete;
+  ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
+
+ private:
+  QFont previous_;
+};
+
+// The scroll area's viewport a widget scrolls in, or its window: what clips it vertically.
+const QWidget* scrollRootOf(const QWidget& widget) {
+  for (const QWidget* w = &widget; w->parentWidget() != nullptr; w = w->parentWidget()) {
+    auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()->parentWidget());
+    if (area != nullptr && area->viewport() == w->parentWidget())
+      return w->parentWidget();
+  }
+  return widget.window();
+}
+
+// The text a widget draws and the room that text needs, or nothing for widgets without text
+// whose whole text must show. The detail paths are left out: they are cut in the middle by
+// design.
+struct Text {
+  QString text;
+  QSize needed;
+};
+std::optional<Text> textOf(const QWidget& widget) {
+  if (auto* label = qobject_cast<const QLabel*>(&widget); label && !label->text().isEmpty())
+    return Text{label->text(), label->sizeHint()};
+  if (auto* button = qobject_cast<const QAbstractButton*>(&widget);
+      button && !button->text().isEmpty())
+    return Text{button->text(), button->sizeHint()};
+  if (auto* badge = dynamic_cast<const StatusBadge*>(&widget))
+    return Text{badge->text(), badge->sizeHint()};
+  return std::nullopt;
+}
+
+// A widget as a failure names it: its class, its name and the text it shows.
+std::string describe(const QWidget& widget) {
+  const std::optional<Text> text = textOf(widget);
+  return widget.metaObject()->className() + std::string(" ") + widget.objectName().toStdString() +
+         " \"" + (text ? text->text.toStdString() : std::string()) + "\"";
+}
+
+// Widgets that take room of their own on the screen, which no other may cover.
+bool takesRoom(const QWidget& widget) {
+  return qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget) ||
+         dynamic_cast<const StatusBadge*>(&widget) || dynamic_cast<const ElidedLabel*>(&widget);
+}
+
+// Every fault of room in a window as it stands: a text given less room than it needs, a widget
+// that reaches outside a widget that holds it (vertically, only up to the list it scrolls in),
+// and two widgets that cover each other.
+std::vector<std::string> roomFaultsOf(const QWidget& window) {
+  std::vector<std::string> faults;
+  std::vector<const QWidget*> shown;
+  for (const QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&window) || !takesRoom(*widget))
+      continue;
+    shown.push_back(widget);
+    const std::optional<Text> text = textOf(*widget);
+    if (text &&
+        (text->needed.width() > widget->width() || text->needed.height() > widget->height())) {
+      faults.push_back(describe(*widget) + " needs " + std::to_string(text->needed.width()) + "x" +
+                       std::to_string(text->needed.height()) + " px, has " +
+                       std::to_string(widget->width()) + "x" + std::to_string(widget->height()));
+    }
+    bool scrolled = false;
+    for (const QWidget* holder = widget->parentWidget(); holder != nullptr && !holder->isWindow();
+         holder = holder->parentWidget()) {
+      scrolled = scrolled || holder == scrollRootOf(*widget);
+      const QRect place(widget->mapTo(holder, QPoint(0, 0)), widget->size());
+      const bool outside =
+          place.left() < 0 || place.right() > holder->width() - 1 ||
+          (!scrolled && (place.top() < 0 || place.bottom() > holder->height() - 1));
+      if (outside) {
+        faults.push_back(describe(*widget) + " reaches outside " +
+                         holder->metaObject()->className() + " " +
+                         holder->objectName().toStdString());
+        break;
+      }
+    }
+    if (!scrolled) {
+      const QRect place(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+      if (!window.rect().contains(place))
+        faults.push_back(describe(*widget) + " reaches outside the window");
+    }
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const QWidget& a = *shown[i];
+      const QWidget& b = *shown[j];
+      if (scrollRootOf(a) != scrollRootOf(b) || a.isAncestorOf(&b) || b.isAncestorOf(&a))
+        continue;
+      const QRect placeA(a.mapTo(&window, QPoint(0, 0)), a.size());
+      const QRect placeB(b.mapTo(&window, QPoint(0, 0)), b.size());
+      if (placeA.intersects(placeB)) {
+        faults.push_back(describe(a) + " and " + describe(b) + " cover each other");
+      }
+    }
+  }
+  return faults;
+}
+
+// Every text of the window and of the alert whole, in every language the program speaks and at
+// the interface font sizes of the common desktops, in a window that keeps its width: nothing cut,
+// nothing outside the window, nothing running under another widget.
+class TextRoomTest : public testing::WindowFixture,
+                     public ::testing::WithParamInterface<TextRoomCase> {};
+
+TEST_P(TextRoomTest, EveryTextOfEveryStateHasTheRoomItNeeds) {
+  const TextRoomCase& c = GetParam();
+  ScopedApplicationFont font(c.points);
+  Translations translations((QLocale(c.locale)));
+  // The Japanese texts are measured in a font that has their glyphs, as a Japanese desktop has.
+  ASSERT_TRUE(QFontDatabase::families(QFontDatabase::Japanese).size() > 0)
+      << "no font for Japanese is installed (scripts/deps.sh installs one)";
+
+  visitEveryState([&](const char* state, const QWidget& window) {
+    for (const std::string& fault : roomFaultsOf(window))
+      ADD_FAILURE() << state << ": " << fault;
+    if (&window == view_.get()) {
+      EXPECT_EQ(window.width(), ContentView::kWidth) << state << ": the window keeps its width";
+    }
+  });
+}
+
+std::vector<TextRoomCase> allCases() {
+  std::vector<TextRoomCase> cases;
+  for (const char* locale : {"", "de_DE", "fr_FR", "es_ES", "ja_JP"}) {
+    for (int points : {9, 10, 11})
+      cases.push_back({locale, points});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndFontSizes, TextRoomTest, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<TextRoomCase>& info) {
+                           const std::string language =
+                               *info.param.locale == '\0' ? "en" : info.param.locale;
+                           return language + "_" + std::to_string(info.param.points) + "pt";
+                         });
+
+}  // namespace
+}  // namespace glintwave
