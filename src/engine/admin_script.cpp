@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "model/catalog.h"
+#include "items/catalog.h"
 
 namespace glintwave {
 
@@ -119,8 +119,7 @@ std::string privilegedSource(std::string_view script) {
   return "do shell script \"" + escapeForStringLiteral(script) + "\" with administrator privileges";
 }
 
-UninstallModel::AdminResult adminResultFrom(const ScriptExecution& execution) {
-  using AdminResult = UninstallModel::AdminResult;
+AdminResult adminResultFrom(const ScriptExecution& execution) {
   // A source that cannot be made into a script ran nothing; the presence test judges the result.
   if (!execution.compiled || !execution.error)
     return AdminResult::success();
@@ -133,7 +132,7 @@ UninstallModel::AdminResult adminResultFrom(const ScriptExecution& execution) {
   return AdminResult::failed("Removal failed (code " + std::to_string(number) + ")");
 }
 
-UninstallModel::AdminResult runAdminScript(const std::string& script, ScriptingBridge& bridge) {
+AdminResult runAdminScript(const std::string& script, ScriptingBridge& bridge) {
   return adminResultFrom(bridge.execute(privilegedSource(script)));
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/removal_item.h"
-#include "model/uninstall_model.h"
+#include "engine/admin_result.h"
+#include "items/removal_item.h"
 #include "platform/file_manager.h"
 #include "platform/scripting_bridge.h"
 
@@ -44,9 +44,9 @@ std::string escapeForStringLiteral(std::string_view text);
 std::string privilegedSource(std::string_view script);
 
 // Runs the script through the bridge and maps the bridge's report to an outcome.
-UninstallModel::AdminResult runAdminScript(const std::string& script, ScriptingBridge& bridge);
+AdminResult runAdminScript(const std::string& script, ScriptingBridge& bridge);
 
 // Maps one execution report of the bridge to the batch's outcome.
-UninstallModel::AdminResult adminResultFrom(const ScriptExecution& execution);
+AdminResult adminResultFrom(const ScriptExecution& execution);
 
 }  // namespace glintwave

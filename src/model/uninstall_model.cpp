@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "model/catalog.h"
+#include "items/catalog.h"
 #include "platform/home_directory.h"
 
 namespace glintwave {
@@ -19,14 +19,14 @@ UninstallModel::UninstallModel()
     : UninstallModel(home(), defaultFileManager(), defaultScriptingBridge()) {}
 
 UninstallModel::UninstallModel(const std::string& home, FileManager& files, ScriptingBridge& bridge)
-    : files_(files), bridge_(bridge) {
+    : run_(files, bridge) {
   setDidRun(false);
-  setItems(buildCatalog(home, files_));
+  setItems(buildCatalog(home, files));
 }
 
 UninstallModel::UninstallModel(std::vector<std::shared_ptr<RemovalItem>> items, FileManager& files,
                                ScriptingBridge& bridge)
-    : files_(files), bridge_(bridge) {
+    : run_(files, bridge) {
   setDidRun(false);
   setItems(std::move(items));
 }
@@ -66,6 +66,12 @@ void UninstallModel::toggleSelectAll() {
     if (item->found())
       item->setSelected(target);
   }
+  changes_.announce();
+}
+
+void UninstallModel::runUninstall() {
+  run_.perform(items_);
+  setDidRun(true);
   changes_.announce();
 }
 

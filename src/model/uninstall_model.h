@@ -1,12 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "model/change_channel.h"
-#include "model/removal_item.h"
+#include "engine/removal_run.h"
+#include "items/change_channel.h"
+#include "items/removal_item.h"
 #include "platform/file_manager.h"
 #include "platform/scripting_bridge.h"
 
@@ -17,30 +17,6 @@ namespace glintwave {
 // channel; it draws nothing and asks the user nothing.
 class UninstallModel {
  public:
-  // The outcome of the privileged batch.
-  class AdminResult {
-   public:
-    enum class Kind { success, cancelled, failed };
-
-    static AdminResult success() { return AdminResult(Kind::success, {}); }
-    static AdminResult cancelled() { return AdminResult(Kind::cancelled, {}); }
-    static AdminResult failed(std::string message) {
-      return AdminResult(Kind::failed, std::move(message));
-    }
-
-    Kind kind() const { return kind_; }
-    // The failure's message; empty for the other cases.
-    const std::string& message() const { return message_; }
-
-    bool operator==(const AdminResult&) const = default;
-
-   private:
-    AdminResult(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
-
-    Kind kind_;
-    std::string message_;
-  };
-
   // The real machine: the user's home folder, the real file system and the privileged shell.
   UninstallModel();
   // The same model over other services, for a home folder of the caller's choice.
@@ -75,14 +51,7 @@ class UninstallModel {
   void setItems(std::vector<std::shared_ptr<RemovalItem>> items);
   void setDidRun(bool didRun);
 
-  void removeUserLevel(RemovalItem& item);
-  void removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets);
-  bool stillPresent(const RemovalItem& item) const;
-  std::optional<UntrustedPlace> untrustedPlaceFor(const RemovalItem& item) const;
-  void pruneIfEmpty(const std::string& folder);
-
-  FileManager& files_;
-  ScriptingBridge& bridge_;
+  RemovalRun run_;
   mutable ChangeChannel changes_;
   std::vector<std::shared_ptr<RemovalItem>> items_;
   bool didRun_ = false;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/change_channel.h"
+#include "items/change_channel.h"
 
 namespace glintwave {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "model/removal_item.h"
+#include "items/removal_item.h"
 #include "ui/change_observer.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "model/item_status.h"
+#include "items/item_status.h"
 #include "ui/symbol_image.h"
 
 namespace glintwave {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/catalog.h"
+#include "items/catalog.h"
 #include "platform/shell_script_bridge.h"
 #include "support/fakes.h"
 #include "support/sandbox.h"
@@ -16,7 +16,6 @@
 namespace glintwave {
 namespace {
 
-using AdminResult = UninstallModel::AdminResult;
 
 const std::string kPruneTail =
     "'; [ -d \"$d\" ] && [ -z \"$(ls -A \"$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && "

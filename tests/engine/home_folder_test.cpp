@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/admin_script.h"
-#include "model/catalog.h"
+#include "items/catalog.h"
 #include "model/uninstall_model.h"
 #include "platform/home_directory.h"
 #include "platform/posix_file_manager.h"

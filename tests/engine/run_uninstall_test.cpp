@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/catalog.h"
+#include "items/catalog.h"
 #include "model/uninstall_model.h"
 #include "platform/shell_script_bridge.h"
 #include "support/fakes.h"

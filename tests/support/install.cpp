@@ -1,6 +1,6 @@
 #include "support/install.h"
 
-#include "model/catalog.h"
+#include "items/catalog.h"
 #include "support/files.h"
 
 namespace glintwave::testing {

@@ -4,7 +4,7 @@
 #include <QPalette>
 
 #include "contrast.h"
-#include "model/removal_item.h"
+#include "items/removal_item.h"
 #include "support/files.h"
 #include "ui/change_observer.h"
 #include "ui/semantic_color.h"

@@ -1,4 +1,4 @@
-#include "model/change_channel.h"
+#include "items/change_channel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "model/item_status.h"
+#include "items/item_status.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/removal_item.h"
+#include "items/removal_item.h"
 #include "platform/file_manager.h"
 
 namespace glintwave {

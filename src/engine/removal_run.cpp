@@ -1,9 +1,8 @@
-// The removal run of UninstallModel: the only code of the program that changes the file system.
+#include "engine/removal_run.h"
 
 #include <algorithm>
 
 #include "engine/admin_script.h"
-#include "model/uninstall_model.h"
 
 namespace glintwave {
 
@@ -13,10 +12,10 @@ constexpr std::string_view kDsStore = ".DS_Store";
 
 }  // namespace
 
-void UninstallModel::runUninstall() {
+void RemovalRun::perform(const std::vector<std::shared_ptr<RemovalItem>>& items) {
   std::vector<std::shared_ptr<RemovalItem>> privilegedTargets;
   std::vector<std::shared_ptr<RemovalItem>> userTargets;
-  for (const auto& item : items_) {
+  for (const auto& item : items) {
     if (!item->selected() || !item->found())
       continue;
     (item->requiresAdmin() ? privilegedTargets : userTargets).push_back(item);
@@ -27,16 +26,13 @@ void UninstallModel::runUninstall() {
   if (!privilegedTargets.empty())
     removePrivileged(privilegedTargets);
 
-  for (const auto& item : items_) {
+  for (const auto& item : items) {
     if (item->status() == ItemStatus::pending())
       item->setStatus(ItemStatus::skipped());
   }
-
-  setDidRun(true);
-  changes_.announce();
 }
 
-void UninstallModel::removeUserLevel(RemovalItem& item) {
+void RemovalRun::removeUserLevel(RemovalItem& item) {
   // With root rights the user's folders are no safer than the system's: whoever may change a
   // folder on the way could point the removal at someone else's files.
   if (files_.removesWithRootRights()) {
@@ -60,7 +56,7 @@ void UninstallModel::removeUserLevel(RemovalItem& item) {
                                     : ItemStatus::removed());
 }
 
-void UninstallModel::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets) {
+void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets) {
   // The batch runs with root rights, so the whole batch is refused, before anyone is asked for
   // authorisation, when a folder on the way to any of its entries could be changed by other
   // users. The root side checks once more before it removes anything.
@@ -88,16 +84,16 @@ void UninstallModel::removePrivileged(const std::vector<std::shared_ptr<RemovalI
   }
 }
 
-bool UninstallModel::stillPresent(const RemovalItem& item) const {
+bool RemovalRun::stillPresent(const RemovalItem& item) const {
   return std::ranges::any_of(item.paths(),
                              [this](const auto& path) { return files_.fileExists(path); });
 }
 
-std::optional<UntrustedPlace> UninstallModel::untrustedPlaceFor(const RemovalItem& item) const {
+std::optional<UntrustedPlace> RemovalRun::untrustedPlaceFor(const RemovalItem& item) const {
   return glintwave::untrustedPlaceFor(item.paths(), item.pruneParents(), files_);
 }
 
-void UninstallModel::pruneIfEmpty(const std::string& folder) {
+void RemovalRun::pruneIfEmpty(const std::string& folder) {
   if (!files_.directoryExists(folder))
     return;
   const auto names = files_.contentsOfDirectory(folder);

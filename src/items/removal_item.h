@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "model/change_channel.h"
-#include "model/item_status.h"
+#include "items/change_channel.h"
+#include "items/item_status.h"
 #include "platform/file_manager.h"
 #include "platform/uuid.h"
 

@@ -1,4 +1,4 @@
-#include "model/catalog.h"
+#include "items/catalog.h"
 
 #include <gtest/gtest.h>
 

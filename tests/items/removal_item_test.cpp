@@ -1,4 +1,4 @@
-#include "model/removal_item.h"
+#include "items/removal_item.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

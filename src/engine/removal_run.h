@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "items/removal_item.h"
+#include "platform/file_manager.h"
+#include "platform/scripting_bridge.h"
+
+namespace glintwave {
+
+// The removal run, the only code of the program that changes the file system: it removes the
+// selected items that were found, the user's through the file manager and the system's in one
+// privileged batch, prunes the vendor folders they leave empty, and gives every item its final
+// status. It owns none of the items and knows nothing of the model or the window.
+class RemovalRun {
+ public:
+  RemovalRun(FileManager& files, ScriptingBridge& bridge) : files_(files), bridge_(bridge) {}
+
+  // Removes the targets among `items` (selected and found, in their order) and leaves no item
+  // pending. Every failure ends up in an item's status; nothing is thrown or reported otherwise.
+  void perform(const std::vector<std::shared_ptr<RemovalItem>>& items);
+
+ private:
+  void removeUserLevel(RemovalItem& item);
+  void removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets);
+  bool stillPresent(const RemovalItem& item) const;
+  std::optional<UntrustedPlace> untrustedPlaceFor(const RemovalItem& item) const;
+  void pruneIfEmpty(const std::string& folder);
+
+  FileManager& files_;
+  ScriptingBridge& bridge_;
+};
+
+}  // namespace glintwave
