@@ -107,6 +107,16 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   defaultAction->setContext(Qt::WindowShortcut);
   QObject::connect(defaultAction, &QShortcut::activated, [this] { pressDefaultButton(); });
 
+  // The desktop's own keys, before and after a run alike: Ctrl+Q ends the program as "Quit" does,
+  // and Ctrl+W closes the window as its close button does. Neither is "Close", so neither moves
+  // the program to the Trash.
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+  quitKey->setContext(Qt::WindowShortcut);
+  QObject::connect(quitKey, &QShortcut::activated, [this] { services_.terminate(); });
+  auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+  closeKey->setContext(Qt::WindowShortcut);
+  QObject::connect(closeKey, &QShortcut::activated, [this] { window()->close(); });
+
   // Each item announces its own changes, so a single tick box reaches the header and the footer
   // as well as its row.
   observer_.observe(model_.changes());

@@ -8,7 +8,9 @@
 #   3. a Trash that cannot take the program: "Close" brings a note that says so, and the program
 #      ends once it is dismissed and stays where it was;
 #   4. a run with failures, as an ordinary user who cannot remove the system components: the
-#      rows say "Failed", and "Close" ends the program at once without moving it.
+#      rows say "Failed", and "Close" ends the program at once without moving it;
+#   5. the desktop's keys before a run and after one without failures: Ctrl+Q and Ctrl+W end the
+#      program, which stays where it was.
 # Usage: app_end_to_end.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
@@ -106,5 +108,26 @@ wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
 check "the program ends normally (status $exit_status)" test "$exit_status" = 0
 check "the program stays where it was" test -x "$program_copy"
 check "nothing is put in the Trash" test ! -e "$trash"
+
+# Root's again: a program run as root refuses to remove from a home folder of another user.
+chown -R root: "$HOME" "$XDG_RUNTIME_DIR"
+
+echo "run 5: Ctrl+Q and Ctrl+W, before a run and after one without failures"
+for stage in before after; do
+  for key in ctrl+q ctrl+w; do
+    empty_machine
+    install_component "$settings"
+    start_program
+    if [ "$stage" = after ]; then
+      confirm_removal
+      check "the ticked component is removed" test ! -e "$settings"
+    fi
+    press "$key"
+    wait_for_exit "$program_pid" 30 || fail "$key $stage a run does not end the program"
+    check "$key $stage a run ends the program normally (status $exit_status)" test "$exit_status" = 0
+    check "$key $stage a run leaves the program where it was" test -x "$program_copy"
+    check "$key $stage a run puts nothing in the Trash" test ! -e "$trash"
+  done
+done
 
 echo "all end-to-end runs passed; screenshots in $screens"

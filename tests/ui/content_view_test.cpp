@@ -610,6 +610,68 @@ TEST_F(ContentViewTest, QuitEndsTheProgramAtOnceAndMovesNothing) {
   EXPECT_TRUE(files.removals.empty());
 }
 
+// Counts the close events a window receives: its close button and Ctrl+W both send one.
+class CloseCounter : public QObject {
+ public:
+  int closes = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    closes += event->type() == QEvent::Close;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// After a run without failures only "Close" moves the program to the Trash: Ctrl+Q ends it as
+// "Quit" does, and Ctrl+W closes the window as its close button does, whatever the run did.
+TEST_F(ContentViewTest, CtrlQAndCtrlWEndTheProgramWithoutMovingItToTheTrash) {
+  const std::string settings =
+      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  struct Stage {
+    const char* name;
+    bool run;
+    std::set<std::string> failing;
+  };
+  const Stage stages[] = {{"before a run", false, {}},
+                          {"after a run without failures", true, {}},
+                          {"after a run with failures", true, {settings}}};
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    int terminations;
+    int closes;
+  };
+  const Key keys[] = {{"Ctrl+Q", Qt::Key_Q, 1, 0}, {"Ctrl+W", Qt::Key_W, 0, 1}};
+  for (const auto& stage : stages) {
+    for (const auto& key : keys) {
+      SCOPED_TRACE(std::string(stage.name) + ", " + key.name);
+      terminations = 0;
+      recycleRequests.clear();
+      files.failingRemovals = stage.failing;
+      auto& model = modelWith(kAllRows);
+      showView();
+      if (stage.run)
+        model.runUninstall();
+      settle();
+      ASSERT_EQ(child("selfRemovalNote").isVisible(), stage.run && stage.failing.empty())
+          << "after a clean run, \"Close\" would move the program to the Trash";
+      CloseCounter counter;
+      view_->installEventFilter(&counter);
+
+      QTest::keyClick(view_.get(), key.key, Qt::ControlModifier);
+      settle();
+
+      EXPECT_EQ(terminations, key.terminations);
+      EXPECT_EQ(counter.closes, key.closes);
+      EXPECT_EQ(view_->isVisible(), key.closes == 0);
+      EXPECT_TRUE(recycleRequests.empty()) << "nothing is moved to the Trash";
+      EXPECT_EQ(model.didRun(), stage.run) << "the key starts no run";
+      view_->removeEventFilter(&counter);
+      startOver();
+    }
+  }
+}
+
 TEST_F(ContentViewTest, HeaderStartsWithTheLogoOnlyWhenTheResourceExists) {
   struct Case {
     const char* name;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLineF>
 #include <QPalette>
 
 #include "contrast.h"
+#include "items/item_status.h"
 #include "items/removal_item.h"
 #include "support/files.h"
 #include "ui/change_observer.h"
 #include "ui/semantic_color.h"
+#include "ui/status_badge.h"
 #include "ui/symbol_image.h"
 #include "ui/text_style.h"
 #include "ui/tick_box.h"
@@ -113,14 +117,97 @@ TEST(SymbolImageTest, MarksAreCutOutOfTheFilledShapeAtEverySize) {
     Symbol symbol;
     QPointF onTheMark;
   };
-  const Case cases[] = {{Symbol::checkmarkCircleFill, {0.44, 0.68}},
+  const Case cases[] = {{Symbol::checkmarkCircleFill, {0.42, 0.62}},
                         {Symbol::xmarkOctagonFill, {0.5, 0.5}}};
   for (const auto& c : cases) {
-    for (const qreal side : {8.0, 13.0, 200.0}) {
-      const QPainterPath shape = SymbolImage::outline(c.symbol, QRectF(0, 0, side, side));
-      EXPECT_TRUE(shape.contains(QPointF(0.5, 0.12) * side)) << side;
-      EXPECT_FALSE(shape.contains(c.onTheMark * side)) << side;
-      EXPECT_FALSE(shape.contains(QPointF(-0.01, -0.01) * side)) << side;
+    for (const int side : {8, 13, 200}) {
+      SCOPED_TRACE(side);
+      const QPainterPath shape = SymbolImage::outline(c.symbol, side);
+      EXPECT_TRUE(shape.contains(QPointF(0.5, 0.12) * side));
+      EXPECT_FALSE(shape.contains(c.onTheMark * side));
+      EXPECT_FALSE(shape.contains(QPointF(-0.01, -0.01) * side));
+    }
+  }
+}
+
+// The symbol of a badge as the badge draws it at a pixel density: each pixel's coverage, 0 to
+// 255, in the square the symbol fills at the badge's leading edge.
+struct DrawnSymbol {
+  QImage pixels;
+  QRect square;
+
+  int coverage(int x, int y) const { return qAlpha(pixels.pixel(square.topLeft() + QPoint(x, y))); }
+};
+
+DrawnSymbol drawBadge(const ItemStatus& status, int ratio) {
+  StatusBadge badge;
+  badge.setStatus(status);
+  badge.resize(badge.sizeHint());
+  QImage image(badge.size() * ratio, QImage::Format_ARGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  // Without the window's background, so that only what the badge draws is inked.
+  badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  // The symbol's columns are the first inked ones, up to the empty column before the word.
+  QRect square;
+  for (int x = 0; x < image.width(); ++x) {
+    QRect column;
+    for (int y = 0; y < image.height(); ++y) {
+      if (qAlpha(image.pixel(x, y)) != 0)
+        column |= QRect(x, y, 1, 1);
+    }
+    if (column.isEmpty() && !square.isEmpty())
+      break;
+    square |= column;
+  }
+  return {image, square};
+}
+
+// A pixel is part of a crisp stroke when it is either fully inked or fully clear; a blurred mark
+// leaves pixels in between. Only the body's round outline may be smoothed: every pixel that lies
+// wholly inside the circle the body encloses must be one or the other.
+TEST(SymbolImageTest, MarksLandOnWholePixelsAtNormalAndDoubleDensity) {
+  struct Case {
+    const char* name;
+    ItemStatus status;
+  };
+  const Case cases[] = {{"Failed", ItemStatus::error("why")}, {"Removed", ItemStatus::removed()}};
+  for (const auto& c : cases) {
+    for (const int ratio : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ratio) + "x");
+      const DrawnSymbol symbol = drawBadge(c.status, ratio);
+      const int side = symbol.square.width();
+      ASSERT_GE(side, 8 * ratio);
+      ASSERT_EQ(symbol.square.height(), side) << "the symbol fills a square";
+      const QPointF centre(side / 2.0, side / 2.0);
+      const auto wellInside = [&](int x, int y) {
+        return QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() <= side / 2.0 - std::sqrt(2.0);
+      };
+      int blurred = 0;
+      int clear = 0;
+      for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+          if (!wellInside(x, y))
+            continue;
+          const int coverage = symbol.coverage(x, y);
+          blurred += coverage != 0 && coverage != 255;
+          clear += coverage == 0;
+        }
+      }
+      EXPECT_EQ(blurred, 0) << "pixels of the mark are half covered";
+      EXPECT_GE(clear, 4 * ratio * ratio) << "the mark is cut out of the body";
+      if (c.status.isError()) {
+        // The cross: its two strokes mirror each other, and they meet in the middle.
+        for (int y = 0; y < side; ++y) {
+          for (int x = 0; x < side; ++x) {
+            if (!wellInside(x, y))
+              continue;
+            EXPECT_EQ(symbol.coverage(x, y) == 0, symbol.coverage(side - 1 - x, y) == 0)
+                << x << "," << y;
+          }
+        }
+        EXPECT_EQ(symbol.coverage(side / 2, side / 2), 0) << "the strokes cross at the centre";
+      }
     }
   }
 }
