@@ -15,6 +15,7 @@
 
 #include "engine/admin_script.h"
 #include "platform/posix_file_manager.h"
+#include "platform/privileged_exit_status.h"
 #include "platform/privileged_helper.h"
 
 namespace {
@@ -54,5 +55,5 @@ int main(int argc, char** argv) {
   char* const arguments[] = {shell, option, argv[1], nullptr};
   ::execve(shell, arguments, const_cast<char* const*>(glintwave::kPrivilegedShellEnvironment));
   std::cerr << kName << ": could not start /bin/sh: " << std::strerror(errno) << '\n';
-  return 127;
+  return glintwave::kCannotStartStatus;
 }

@@ -4,8 +4,8 @@
 
 namespace glintwave {
 
-// What the program and its privileged helper agree on: where the helper is installed, how it
-// says that it refused a script, and the environment that every privileged shell gets.
+// What the program and its privileged helper agree on: where the helper is installed and the
+// environment that every privileged shell gets; how it ends is in privileged_exit_status.h.
 
 // The environment of every privileged shell, and nothing of the caller's: a fixed search path, so
 // that the tools the script calls by name are the system's own, and the C locale, so that ls and
@@ -26,14 +26,5 @@ inline constexpr std::string_view kHelperPolicyPath =
 // The annotation of the policy's action that names the program pkexec may run under it.
 inline constexpr std::string_view kExecPathAnnotation =
     "<annotate key=\"org.freedesktop.policykit.exec.path\">";
-
-// The helper's exit status when it refused the script it was given and ran nothing; neither
-// pkexec, nor the shell, nor the commands of a removal script end with it.
-inline constexpr int kHelperRefusedStatus = 65;
-
-// The helper's exit status when a folder on the way to what the script removes could be changed
-// by someone other than root, so that it ran nothing; its error output is then one sentence for
-// the user that names the folder.
-inline constexpr int kHelperUntrustedPlaceStatus = 66;
 
 }  // namespace glintwave

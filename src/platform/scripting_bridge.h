@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/privileged_exit_status.h"
+
 namespace glintwave {
 
 // What a script reported when it failed: an error number and, where available, a message.
@@ -18,9 +20,6 @@ struct ScriptExecution {
   bool compiled = false;
   std::optional<ScriptErrorReport> error;
 };
-
-// The error number a bridge reports when the user dismissed the authorisation prompt.
-inline constexpr long long kUserCancelledErrorNumber = -128;
 
 // Runs a privileged script source with administrator rights. The bridge does not build sources
 // or interpret outcomes; it only compiles, runs and reports.

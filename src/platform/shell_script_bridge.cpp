@@ -14,6 +14,7 @@
 
 #include "platform/child_process.h"
 #include "platform/own_executable.h"
+#include "platform/privileged_exit_status.h"
 #include "platform/privileged_helper.h"
 
 namespace glintwave {
@@ -25,10 +26,6 @@ constexpr std::string_view kSuffix = "\" with administrator privileges";
 
 constexpr const char* kShell = "/bin/sh";
 constexpr const char* kPkexec = "/usr/bin/pkexec";
-// pkexec's exit status when the user dismissed the authorisation dialog.
-constexpr int kPkexecDismissed = 126;
-// pkexec's exit status for each of its own failures, and the shell's for a command it cannot run.
-constexpr int kCannotStart = 127;
 
 // How a line of pkexec's error output is recognised: whole, or by its start, which is followed by
 // a reason that varies.
@@ -203,7 +200,7 @@ std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exi
   // The helper's one sentence, naming the folder that others could change.
   if (launch == PrivilegedLaunch::pkexecHelper && exitStatus == kHelperUntrustedPlaceStatus)
     return messageOrNothing(std::string(errorOutput));
-  if (exitStatus != kCannotStart)
+  if (exitStatus != kCannotStartStatus)
     return std::nullopt;
   const auto lines = linesOf(errorOutput);
   for (const auto line : lines) {
@@ -231,14 +228,14 @@ ScriptExecution ShellScriptBridge::execute(const std::string& source) {
   if (finished.spawnError != 0) {
     return {.compiled = true,
             .error =
-                ScriptErrorReport{kCannotStart, startFailureMessage(command, finished.spawnError)}};
+                ScriptErrorReport{kCannotStartStatus, startFailureMessage(command, finished.spawnError)}};
   }
 
   if (WIFEXITED(finished.status)) {
     const int code = WEXITSTATUS(finished.status);
     if (code == 0)
       return {.compiled = true, .error = std::nullopt};
-    if (command.launch != PrivilegedLaunch::direct && code == kPkexecDismissed)
+    if (command.launch != PrivilegedLaunch::direct && code == kPkexecDismissedStatus)
       return {.compiled = true, .error = ScriptErrorReport{kUserCancelledErrorNumber, {}}};
     if (auto message = launchFailureMessage(command.launch, code, finished.errorOutput))
       return {.compiled = true, .error = ScriptErrorReport{code, std::move(message)}};

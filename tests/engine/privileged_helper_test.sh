@@ -12,8 +12,9 @@ helper=$1
 source "$(dirname "$0")/../support/install-components.sh"
 
 home=/home/tester
-refused_status=65
-untrusted_status=66
+# The helper's statuses, as the program and the helper share them (set by ctest).
+refused_status=$GLINTWAVE_HELPER_REFUSED_STATUS
+untrusted_status=$GLINTWAVE_HELPER_UNTRUSTED_PLACE_STATUS
 nobody=65534
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

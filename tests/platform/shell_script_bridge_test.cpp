@@ -144,40 +144,43 @@ TEST(LaunchFailureMessageTest, PkexecsOwnFailuresBecomeShortMessagesAndTheScript
     std::optional<std::string> message;
   };
   const Case cases[] = {
-      {pkexecShell, 127, notAuthorized, "Authorization failed"},
-      {pkexecHelper, 127, notAuthorized, "Authorization failed"},
-      {pkexecHelper, 127, noTerminalForAnAgent, "No authentication agent available"},
-      {pkexecShell, 127, noTerminalForAnAgent + noAgent, "No authentication agent available"},
-      {pkexecHelper, 127, noAgent, "No authentication agent available"},
-      {pkexecShell, 127, noAuthority, "Authorization service not available"},
-      {pkexecHelper, 65, "remove-system-components: refused: ...\n", "Removal script refused"},
+      {pkexecShell, kCannotStartStatus, notAuthorized, "Authorization failed"},
+      {pkexecHelper, kCannotStartStatus, notAuthorized, "Authorization failed"},
+      {pkexecHelper, kCannotStartStatus, noTerminalForAnAgent, "No authentication agent available"},
+      {pkexecShell, kCannotStartStatus, noTerminalForAnAgent + noAgent,
+       "No authentication agent available"},
+      {pkexecHelper, kCannotStartStatus, noAgent, "No authentication agent available"},
+      {pkexecShell, kCannotStartStatus, noAuthority, "Authorization service not available"},
+      {pkexecHelper, kHelperRefusedStatus, "remove-system-components: refused: ...\n",
+       "Removal script refused"},
       // Where no process may gain privileges (no_new_privs), pkexec's setuid bit means nothing.
-      {pkexecShell, 127, "pkexec must be setuid root\n",
+      {pkexecShell, kCannotStartStatus, "pkexec must be setuid root\n",
        "The administrator prompt cannot run inside this sandbox or container"},
-      {pkexecHelper, 127, "pkexec must be setuid root\n",
+      {pkexecHelper, kCannotStartStatus, "pkexec must be setuid root\n",
        "The administrator prompt cannot run inside this sandbox or container"},
       // pkexec's other failures: one general sentence, pkexec's own words after it.
-      {pkexecShell, 127, "Refusing to render service to dead parents.\n",
+      {pkexecShell, kCannotStartStatus, "Refusing to render service to dead parents.\n",
        "Could not ask for administrator rights (pkexec: Refusing to render service to dead "
        "parents.)"},
-      {pkexecHelper, 127, "Cannot run program /usr/libexec/x: No such file or directory\n",
+      {pkexecHelper, kCannotStartStatus,
+       "Cannot run program /usr/libexec/x: No such file or directory\n",
        "Could not ask for administrator rights (pkexec: Cannot run program /usr/libexec/x: No "
        "such file or directory)"},
       // The helper's one sentence when a folder on the way could be changed by others.
-      {pkexecHelper, 66,
+      {pkexecHelper, kHelperUntrustedPlaceStatus,
        "\u201C/Library/Audio\u201D can be changed by other users; nothing was removed\n",
        "\u201C/Library/Audio\u201D can be changed by other users; nothing was removed"},
-      {pkexecShell, 66, "rm: cannot remove\n", std::nullopt},
+      {pkexecShell, kHelperUntrustedPlaceStatus, "rm: cannot remove\n", std::nullopt},
       // The script's own failures: the status is not pkexec's, the text is not one of its lines,
       // or no pkexec ran at all.
-      {pkexecShell, 65, "rm: cannot remove\n", std::nullopt},
+      {pkexecShell, kHelperRefusedStatus, "rm: cannot remove\n", std::nullopt},
       {pkexecHelper, 1, notAuthorized, std::nullopt},
-      {pkexecHelper, 127, "sh: 1: ls: not found\n", std::nullopt},
-      {pkexecShell, 127, "rm: Error getting authority: \n", std::nullopt},
-      {pkexecShell, 127, "x Error executing command as another user: Not authorized\n",
-       std::nullopt},
-      {direct, 127, notAuthorized, std::nullopt},
-      {direct, 65, "", std::nullopt},
+      {pkexecHelper, kCannotStartStatus, "sh: 1: ls: not found\n", std::nullopt},
+      {pkexecShell, kCannotStartStatus, "rm: Error getting authority: \n", std::nullopt},
+      {pkexecShell, kCannotStartStatus,
+       "x Error executing command as another user: Not authorized\n", std::nullopt},
+      {direct, kCannotStartStatus, notAuthorized, std::nullopt},
+      {direct, kHelperRefusedStatus, "", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(launchFailureMessage(c.launch, c.status, c.errorOutput), c.message)

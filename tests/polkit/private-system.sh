@@ -176,6 +176,7 @@ namespace() {
   fi
 
   exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    GLINTWAVE_HELPER_REFUSED_STATUS="${GLINTWAVE_HELPER_REFUSED_STATUS-}" \
     bash "$self" --stage=inside "$start_dir" "$@"
 }
 

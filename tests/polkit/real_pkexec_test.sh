@@ -215,7 +215,8 @@ foreign="/bin/rm -rf /Library; : >/tmp/foreign-script-ran"
 # pkexec asks on behalf of its parent, so the agent's process has to be a shell that stays.
 run_with_agent "$dir" terminal "password:$GLINTWAVE_ADMIN_PASSWORD" \
   /bin/sh -c '/usr/bin/pkexec "$0" "$1"; exit $?' "$helper" "$foreign"
-[ "$run_status" = 65 ] || fail "helper refuses: pkexec exited $run_status, not the helper's 65"
+[ "$run_status" = "$GLINTWAVE_HELPER_REFUSED_STATUS" ] ||
+  fail "helper refuses: pkexec exited $run_status, not the helper's $GLINTWAVE_HELPER_REFUSED_STATUS"
 grep -q 'refused' "$dir/errors" || fail "helper refuses: no refusal said: $(cat "$dir/errors")"
 [ ! -e /tmp/foreign-script-ran ] || fail "helper refuses: the foreign script ran"
 [ "$(system_listing)" = "$before" ] || fail "helper refuses: files under /Library were touched"

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace glintwave {
+
+// The numbers by which the privileged side tells the program how a privileged run ended before
+// or instead of its script: the helper's refusals, pkexec's own failures, and the error number
+// the scripting bridge reports for a dismissed prompt. The helper, the bridge and the tests take
+// them from here alone. None of them is a status that the shell or the commands of a removal
+// script end with.
+
+// The helper refused the script it was given and ran nothing.
+inline constexpr int kHelperRefusedStatus = 65;
+
+// A folder on the way to what the script removes could be changed by someone other than root, so
+// the helper ran nothing; its error output is then one sentence for the user that names the
+// folder.
+inline constexpr int kHelperUntrustedPlaceStatus = 66;
+
+// pkexec: the user dismissed the authorisation dialog.
+inline constexpr int kPkexecDismissedStatus = 126;
+
+// pkexec: any of its own failures (not authorised, no agent, no authority, no privileges); and
+// the shell's or the helper's when it cannot start a program.
+inline constexpr int kCannotStartStatus = 127;
+
+// The scripting bridge's error number when the user dismissed the authorisation prompt.
+inline constexpr long long kUserCancelledErrorNumber = -128;
+
+}  // namespace glintwave
