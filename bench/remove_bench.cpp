@@ -8,7 +8,6 @@
 //   off the disk); PAIRS to 5; FILES to 1000 10000 100000 1000000.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/posix_file_manager.h"
 
 extern char** environ;
@@ -52,18 +52,12 @@ void buildTree(const std::string& root, long files) {
 // Runs a command to its end; its time from the start to the end, in seconds, or a negative
 // number when it could not start or failed.
 double timeProcess(std::vector<std::string> command) {
-  std::vector<char*> argv;
-  for (std::string& word : command)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t child = -1;
   const auto start = Clock::now();
-  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-    return -1;
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const auto finished = glintwave::runChildProcess(std::move(command), environ);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  const bool succeeded =
+      finished.spawnError == 0 && WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0;
+  return succeeded ? seconds : -1;
 }
 
 // The engine's side, in the process started for it.

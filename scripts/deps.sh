@@ -12,7 +12,7 @@ packages=(
   strace
   xvfb xdotool imagemagick x11-utils fonts-dejavu-core fonts-noto-cjk python3
   dpkg-dev file desktop-file-utils librsvg2-bin libxml2-utils lintian appstream gettext
-  valgrind clang libclang-rt-14-dev libxcb-damage0-dev dbus-bin dbus-daemon
+  valgrind clang libclang-rt-14-dev libxcb-damage0-dev
 )
 
 missing=()

@@ -29,13 +29,6 @@ namespace {
 constexpr int kLogoSide = 40;
 constexpr qreal kLogoCornerRadius = 8;
 
-QLabel* plainLabel(const char* name, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 QPushButton* button(const char* name, QWidget* parent) {
   auto* result = new QPushButton(parent);
   result->setObjectName(name);
@@ -74,10 +67,10 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
       selectAll_(nullptr),
       list_(new QScrollArea(this)),
       notFound_(new QWidget(this)),
-      notFoundText_(plainLabel("notFoundText", notFound_)),
+      notFoundText_(plainLabel(notFound_, "notFoundText", textFont(TextStyle::body))),
       quit_(nullptr),
       uninstall_(nullptr),
-      selfRemovalNote_(plainLabel("selfRemovalNote", this)),
+      selfRemovalNote_(plainLabel(this, "selfRemovalNote", textFont(TextStyle::caption))),
       close_(nullptr),
       alert_(nullptr),
       observer_(this, [this] { render(); }) {
@@ -137,10 +130,8 @@ QLayout* ContentView::buildHeader() {
   auto* titleLayout = new QVBoxLayout(titleBlock);
   titleLayout->setContentsMargins(0, 0, 0, 0);
   titleLayout->setSpacing(2);
-  name_ = plainLabel("name", titleBlock);
-  name_->setFont(textFont(TextStyle::title2, FontWeight::bold));
-  role_ = plainLabel("role", titleBlock);
-  role_->setFont(textFont(TextStyle::subheadline));
+  name_ = plainLabel(titleBlock, "name", textFont(TextStyle::title2, FontWeight::bold));
+  role_ = plainLabel(titleBlock, "role", textFont(TextStyle::subheadline));
   titleLayout->addWidget(name_);
   titleLayout->addWidget(role_);
 
@@ -186,7 +177,6 @@ QWidget* ContentView::buildList() {
 QWidget* ContentView::buildNotFoundNote() {
   notFound_->setObjectName("notFoundNote");
   notFoundText_->setAlignment(Qt::AlignCenter);
-  notFoundText_->setFont(textFont(TextStyle::body));
   auto* layout = new QVBoxLayout(notFound_);
   layout->setContentsMargins(0, 40, 0, 40);
   layout->addWidget(notFoundText_);
@@ -199,7 +189,6 @@ QLayout* ContentView::buildFooter() {
   close_ = button("close", this);
   uninstall_->setDefault(true);
   close_->setDefault(true);
-  selfRemovalNote_->setFont(textFont(TextStyle::caption));
 
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 16, 16, 16);

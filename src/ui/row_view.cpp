@@ -14,17 +14,7 @@
 
 namespace glintwave {
 
-namespace {
-
-QLabel* plainLabel(QWidget* parent, const char* name, const QFont& font) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  return label;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RowView::RowView(std::shared_ptr<RemovalItem> item, bool finished, QWidget* parent)
     : QWidget(parent),

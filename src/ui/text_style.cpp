@@ -1,5 +1,7 @@
 #include "ui/text_style.h"
 
+#include <QLabel>
+
 #include <QApplication>
 
 namespace glintwave {
@@ -47,6 +49,14 @@ QFont textFont(TextStyle style, FontWeight weight) {
   }
   font.setWeight(qtWeight(weight));
   return font;
+}
+
+QLabel* plainLabel(QWidget* parent, const char* name, const QFont& font) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(font);
+  return label;
 }
 
 }  // namespace glintwave

@@ -178,7 +178,7 @@ TEST_F(AccessibilityTest, KeyboardAloneReachesEveryActionInReadingOrder) {
   settle();
   EXPECT_EQ(tabWalk(3), (std::vector<std::string>{"Close", "Close", "Close"}));
   press(Qt::Key_Space);
-  EXPECT_EQ(recycleRequests, 1);
+  EXPECT_EQ(recycleRequests.size(), 1u);
 }
 
 TEST_F(AccessibilityTest, KeyboardReachesWhyARemovalFailed) {

@@ -28,6 +28,7 @@
 #include "ui/row_view.h"
 #include "ui/status_badge.h"
 #include "widget_testing.h"
+#include "window_fixture.h"
 
 // The logo is a compiled-in resource; these switch it off and on again, as if the program had
 // been built without it.
@@ -47,71 +48,11 @@ using testing::kAllRows;
 using testing::sandboxHome;
 using testing::settle;
 
-// A model over the sandbox's real /Library and home folder, whose privileged batch removes the
-// privileged targets the way the real script would, and a content view whose terminate and
-// self-removal only record that they were asked.
-class ContentViewTest : public testing::SandboxedTest {
+// The window's content over the sandbox, with the checks that only these tests need.
+class ContentViewTest : public testing::WindowFixture {
  protected:
-  void TearDown() override {
-    startOver();
-    SandboxedTest::TearDown();
-  }
-
-  // Drops the view and the model and empties the sandbox, for the next case of a table.
-  void startOver() {
-    view_.reset();
-    model_.reset();
-    testing::emptySandbox();
-    files.failingRemovals.clear();
-  }
-
-  UninstallModel& modelWith(const std::set<int>& installed) {
-    installRows(sandboxHome(), installed);
-    model_.emplace(sandboxHome(), files, bridge);
-    bridge.effect = [this] {
-      for (const auto& item : model_->items()) {
-        if (item->requiresAdmin() && item->selected())
-          fs::remove_all(item->paths().front());
-      }
-    };
-    return *model_;
-  }
-
-  ContentView& showView() {
-    view_ = std::make_unique<ContentView>(*model_, recorders());
-    view_->show();
-    settle();
-    return *view_;
-  }
-
-  AppServices recorders() {
-    return {.terminate =
-                [this] {
-                  ++terminations;
-                  terminationThreads.insert(QThread::currentThread());
-                },
-            .recycleSelf =
-                [this](AppServices::RecycleCompletion completion) {
-                  recycleRequests.push_back(std::move(completion));
-                },
-            .selfRemoval = [this] { return selfRemoval; }};
-  }
-
-  template <typename Widget = QWidget>
-  Widget& child(const char* name) const {
-    return testing::namedChild<Widget>(*view_, name);
-  }
   QPushButton& button(const char* name) const { return child<QPushButton>(name); }
 
-  std::vector<RowView*> rows() const {
-    // The views carry no meta-object of their own, so they are told apart by their C++ type.
-    std::vector<RowView*> found;
-    for (QWidget* widget : view_->findChild<QWidget*>("listContent")->findChildren<QWidget*>()) {
-      if (auto* row = dynamic_cast<RowView*>(widget))
-        found.push_back(row);
-    }
-    return found;
-  }
   QCheckBox& tickBoxOfRow(std::size_t row) const {
     return *rows().at(row)->findChild<QCheckBox*>("tickBox");
   }
@@ -136,15 +77,6 @@ class ContentViewTest : public testing::SandboxedTest {
   bool alertShown() const {
     return view_->confirmationAlert() != nullptr && view_->confirmationAlert()->isVisible();
   }
-
-  testing::RecordingFileManager files;
-  testing::FakeBridge bridge;
-  int terminations = 0;
-  std::set<QThread*> terminationThreads;
-  std::vector<AppServices::RecycleCompletion> recycleRequests;
-  SelfRemoval selfRemoval = SelfRemoval::movesToTrash;
-  std::optional<UninstallModel> model_;
-  std::unique_ptr<ContentView> view_;
 };
 
 TEST_F(ContentViewTest, ShowsOneStateForEachStageOfTheModel) {
@@ -176,7 +108,7 @@ TEST_F(ContentViewTest, ShowsOneStateForEachStageOfTheModel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     files.failingRemovals = c.failing;
-    auto& model = modelWith(c.installed);
+    auto& model = buildModel(c.installed);
     showView();
     if (c.run)
       model.runUninstall();
@@ -211,7 +143,7 @@ TEST_F(ContentViewTest, ShowsOneStateForEachStageOfTheModel) {
 }
 
 TEST_F(ContentViewTest, SelectAllAndUninstallFollowTheButtonAndSingleTicks) {
-  auto& model = modelWith({0, 1, 2, 3, 4});
+  auto& model = buildModel({0, 1, 2, 3, 4});
   showView();
   auto& selectAll = button("selectAll");
   auto& uninstall = button("uninstall");
@@ -242,7 +174,7 @@ TEST_F(ContentViewTest, SelectAllAndUninstallFollowTheButtonAndSingleTicks) {
 }
 
 TEST_F(ContentViewTest, ListHasOneDividerBetweenEachPairOfRows) {
-  modelWith(kAllRows);
+  buildModel(kAllRows);
   showView();
   const QLayout& list = *child("listContent").layout();
   std::vector<std::string> kinds;
@@ -264,7 +196,7 @@ TEST_F(ContentViewTest, ListGrowsWithItsRowsUpToItsMaximumAndThenScrolls) {
     QFont font = platformFont;
     font.setPointSizeF(platformFont.pointSizeF() * scale);
     QApplication::setFont(font);
-    modelWith(kAllRows);
+    buildModel(kAllRows);
     showView();
     const auto& list = child<QScrollArea>("itemList");
     const int rowsHeight = list.widget()->sizeHint().height();
@@ -301,7 +233,7 @@ TEST_F(ContentViewTest, AlertListsExactlyWhatTheRunWillTake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& model = modelWith(c.installed);
+    auto& model = buildModel(c.installed);
     model.items()[static_cast<std::size_t>(c.selectedButAbsent)]->setSelected(true);
     showView();
     ASSERT_TRUE(button("uninstall").isEnabled());
@@ -330,7 +262,7 @@ TEST_F(ContentViewTest, DismissingTheAlertChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& model = modelWith(kAllRows);
+    auto& model = buildModel(kAllRows);
     showView();
     const auto before = selection();
 
@@ -351,7 +283,7 @@ TEST_F(ContentViewTest, DismissingTheAlertChangesNothing) {
 }
 
 TEST_F(ContentViewTest, ConfirmingRunsOnceAndShowsTheOutcome) {
-  auto& model = modelWith(kAllRows);
+  auto& model = buildModel(kAllRows);
   showView();
   QTest::keyClick(view_.get(), Qt::Key_Return);
   settle();
@@ -379,7 +311,7 @@ TEST_F(ContentViewTest, ConfirmingRunsOnceAndShowsTheOutcome) {
 }
 
 TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
-  modelWith({5});
+  buildModel({5});
   showView();
   ASSERT_FALSE(button("uninstall").isEnabled());
   QTest::keyClick(view_.get(), Qt::Key_Return);
@@ -431,7 +363,7 @@ TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterACleanRunOfACopyT
     terminationThreads.clear();
     files.failingRemovals = c.failing;
     selfRemoval = c.selfRemoval;
-    auto& model = modelWith(kAllRows);
+    auto& model = buildModel(kAllRows);
     showView();
     model.runUninstall();
     settle();
@@ -466,7 +398,7 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
       "system\n\"quoted\" & <b>not markup</b>";
   files.failingRemovals = {settings};
   files.resurrectedRemovals = {userPresets};
-  auto& model = modelWith(kAllRows);
+  auto& model = buildModel(kAllRows);
   model.items()[5]->setSelected(true);
   bridge.answer = {.compiled = true,
                    .error = ScriptErrorReport{.number = 1, .message = scriptError}};
@@ -540,7 +472,7 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
 }
 
 TEST_F(ContentViewTest, CloseTwiceAsksTwiceAndEachAnswerEndsTheProgram) {
-  auto& model = modelWith({4});
+  auto& model = buildModel({4});
   showView();
   model.runUninstall();
   settle();
@@ -572,7 +504,7 @@ TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTh
     SCOPED_TRACE(c.name);
     terminations = 0;
     recycleRequests.clear();
-    auto& model = modelWith({4});
+    auto& model = buildModel({4});
     showView();
     model.runUninstall();
     settle();
@@ -602,7 +534,7 @@ TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTh
 }
 
 TEST_F(ContentViewTest, QuitEndsTheProgramAtOnceAndMovesNothing) {
-  modelWith(kAllRows);
+  buildModel(kAllRows);
   showView();
   QTest::mouseClick(&button("quit"), Qt::LeftButton);
   EXPECT_EQ(terminations, 1);
@@ -648,7 +580,7 @@ TEST_F(ContentViewTest, CtrlQAndCtrlWEndTheProgramWithoutMovingItToTheTrash) {
       terminations = 0;
       recycleRequests.clear();
       files.failingRemovals = stage.failing;
-      auto& model = modelWith(kAllRows);
+      auto& model = buildModel(kAllRows);
       showView();
       if (stage.run)
         model.runUninstall();
@@ -681,7 +613,7 @@ TEST_F(ContentViewTest, HeaderStartsWithTheLogoOnlyWhenTheResourceExists) {
     SCOPED_TRACE(c.name);
     if (!c.resource)
       removeLogoResource();
-    modelWith(kAllRows);
+    buildModel(kAllRows);
     showView();
     const auto& logo = child<QLabel>("logo");
     const auto& titleBlock = child("titleBlock");

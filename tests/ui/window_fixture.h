@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <QThread>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -23,13 +24,20 @@ namespace glintwave::testing {
 
 // The window's content over a model of the sandbox's real /Library and home folder. The
 // privileged batch removes what the real script would; chosen user-level removals fail; ending
-// the program and moving it to the Trash are only counted.
+// the program and moving it to the Trash are only recorded.
 class WindowFixture : public SandboxedTest {
  protected:
   void TearDown() override {
+    startOver();
+    SandboxedTest::TearDown();
+  }
+
+  // Drops the view and the model and empties the sandbox, for the next case of a table.
+  void startOver() {
     view_.reset();
     model_.reset();
-    SandboxedTest::TearDown();
+    emptySandbox();
+    files.failingRemovals.clear();
   }
 
   // The settings component: a user-level one, whose removal Settings::failing makes fail.
@@ -39,15 +47,20 @@ class WindowFixture : public SandboxedTest {
 
   enum class Settings { removable, failing };
 
+  // Starts over, then builds the model of `installed` with only the settings' removal failing,
+  // if asked.
   UninstallModel& modelWith(const std::set<int>& installed,
                             Settings settings = Settings::removable) {
-    view_.reset();
-    model_.reset();
-    emptySandbox();
-    installRows(sandboxHome(), installed);
-    files.failingRemovals.clear();
+    startOver();
     if (settings == Settings::failing)
       files.failingRemovals.insert(settingsPath());
+    return buildModel(installed);
+  }
+
+  // Installs `installed` beside whatever the sandbox holds and builds the model over it, with the
+  // removals that `files` is set to fail.
+  UninstallModel& buildModel(const std::set<int>& installed) {
+    installRows(sandboxHome(), installed);
     model_.emplace(sandboxHome(), files, bridge);
     bridge.effect = [this] {
       for (const auto& item : model_->items()) {
@@ -59,12 +72,25 @@ class WindowFixture : public SandboxedTest {
   }
 
   ContentView& showView() {
-    view_ = std::make_unique<ContentView>(
-        *model_, AppServices{.terminate = [this] { ++terminations; },
-                             .recycleSelf = [this](auto) { ++recycleRequests; }});
+    view_ = std::make_unique<ContentView>(*model_, recorders());
     view_->show();
     settle();
     return *view_;
+  }
+
+  // Services that only record: the terminations and the threads they came on, and each request
+  // to move the program to the Trash with its completion, for the test to answer.
+  AppServices recorders() {
+    return {.terminate =
+                [this] {
+                  ++terminations;
+                  terminationThreads.insert(QThread::currentThread());
+                },
+            .recycleSelf =
+                [this](AppServices::RecycleCompletion completion) {
+                  recycleRequests.push_back(std::move(completion));
+                },
+            .selfRemoval = [this] { return selfRemoval; }};
   }
 
   template <typename Widget = QWidget>
@@ -121,7 +147,9 @@ class WindowFixture : public SandboxedTest {
   RecordingFileManager files;
   FakeBridge bridge;
   int terminations = 0;
-  int recycleRequests = 0;
+  std::set<QThread*> terminationThreads;
+  std::vector<AppServices::RecycleCompletion> recycleRequests;
+  SelfRemoval selfRemoval = SelfRemoval::movesToTrash;
   std::optional<UninstallModel> model_;
   std::unique_ptr<ContentView> view_;
 };
