@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
-#include "platform/posix_file_manager.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/posix_process_launcher.h"
 
 extern char** environ;
 
@@ -53,10 +53,10 @@ void buildTree(const std::string& root, long files) {
 // number when it could not start or failed.
 double timeProcess(std::vector<std::string> command) {
   const auto start = Clock::now();
-  const auto finished = glintwave::runChildProcess(std::move(command), environ);
+  const auto finished = glintwave::PosixProcessLauncher().run(std::move(command), environ);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const bool succeeded =
-      finished.spawnError == 0 && WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0;
+      finished && WIFEXITED(finished->status) && WEXITSTATUS(finished->status) == 0;
   return succeeded ? seconds : -1;
 }
 
@@ -65,7 +65,7 @@ int engineRemove(const std::string& root) {
   glintwave::PosixFileManager files;
   const auto failure = files.removeItem(root);
   if (failure) {
-    std::fprintf(stderr, "engine: %s\n", failure->description.c_str());
+    std::fprintf(stderr, "engine: %s\n", failure->message.c_str());
     return 1;
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/desktop_services.h"
 #include "ui/content_view.h"
 
 namespace glintwave {
@@ -28,7 +29,9 @@ void centreOnScreen(QWidget& window) {
 
 }  // namespace
 
-AppDelegate::AppDelegate() : model_(std::make_unique<UninstallModel>()) {}
+AppDelegate::AppDelegate(Machine& machine)
+    : machine_(machine),
+      model_(std::make_unique<UninstallModel>(machine.home(), machine.files, machine.bridge)) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   auto window = std::make_unique<QWidget>(nullptr, kWindowFlags);
@@ -38,7 +41,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   auto* layout = new QVBoxLayout(window.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addWidget(new ContentView(*model_));
+  layout->addWidget(new ContentView(*model_, desktopServices(machine_)));
   // Polished first, so the size is the one the window will have once shown.
   window->ensurePolished();
   window->adjustSize();

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/machine.h"
 #include "model/uninstall_model.h"
 
 namespace glintwave {
@@ -12,7 +13,8 @@ namespace glintwave {
 // It owns the model and the window for the life of the process; it draws nothing itself.
 class AppDelegate {
  public:
-  AppDelegate();
+  // Builds the model over the machine's real services, which must outlive the delegate.
+  explicit AppDelegate(Machine& machine);
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
@@ -28,6 +30,7 @@ class AppDelegate {
   QWidget* window() const { return window_.get(); }
 
  private:
+  Machine& machine_;
   // Declared before the window so that the window, which refers to the model, goes first.
   std::unique_ptr<UninstallModel> model_;
   std::unique_ptr<QWidget> window_;

@@ -8,8 +8,8 @@
 namespace glintwave {
 
 // The program's entry structure: it owns the application object, the translations for the
-// user's language and the one delegate, declares no window of its own and runs the event loop. It
-// knows nothing of the window's content.
+// user's language, the machine's real services and the one delegate, declares no window of its
+// own and runs the event loop. It knows nothing of the window's content.
 class GlintwaveUninstallerApp {
  public:
   GlintwaveUninstallerApp(int& argc, char** argv);
@@ -21,6 +21,8 @@ class GlintwaveUninstallerApp {
   QApplication application_;
   // Installed before the delegate builds anything that shows a text.
   Translations translations_;
+  // The machine's real services, built here once and lent to everything below.
+  Machine machine_;
   AppDelegate delegate_;
 };
 

@@ -46,7 +46,7 @@ void RemovalRun::removeUserLevel(RemovalItem& item) {
       continue;
     if (const auto failure = files_.removeItem(path)) {
       // The item is abandoned: later paths, pruning and verification are left out.
-      item.setStatus(ItemStatus::error(failure->description));
+      item.setStatus(ItemStatus::error(failure->message));
       return;
     }
   }

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "engine/admin_script.h"
-#include "platform/posix_file_manager.h"
+#include "platform/linux/posix_file_manager.h"
 #include "platform/privileged_exit_status.h"
 #include "platform/privileged_helper.h"
 

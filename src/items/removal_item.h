@@ -37,7 +37,7 @@ class RemovalItem {
   };
 
   // Builds the item and probes `files` for its paths, in order, stopping at the first that exists.
-  explicit RemovalItem(Definition definition, const FileManager& files = defaultFileManager());
+  RemovalItem(Definition definition, const FileManager& files);
 
   RemovalItem(const RemovalItem&) = delete;
   RemovalItem& operator=(const RemovalItem&) = delete;

@@ -1,22 +1,10 @@
 #include "model/uninstall_model.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "items/catalog.h"
-#include "platform/home_directory.h"
 
 namespace glintwave {
-
-namespace {
-
-std::once_flag homeOnce;
-std::string homeValue;
-
-}  // namespace
-
-UninstallModel::UninstallModel()
-    : UninstallModel(home(), defaultFileManager(), defaultScriptingBridge()) {}
 
 UninstallModel::UninstallModel(const std::string& home, FileManager& files, ScriptingBridge& bridge)
     : run_(files, bridge) {
@@ -29,11 +17,6 @@ UninstallModel::UninstallModel(std::vector<std::shared_ptr<RemovalItem>> items, 
     : run_(files, bridge) {
   setDidRun(false);
   setItems(std::move(items));
-}
-
-const std::string& UninstallModel::home() {
-  std::call_once(homeOnce, [] { homeValue = platformHomeDirectory(); });
-  return homeValue;
 }
 
 bool UninstallModel::anythingFound() const {

@@ -17,9 +17,8 @@ namespace glintwave {
 // channel; it draws nothing and asks the user nothing.
 class UninstallModel {
  public:
-  // The real machine: the user's home folder, the real file system and the privileged shell.
-  UninstallModel();
-  // The same model over other services, for a home folder of the caller's choice.
+  // The catalog for the user's home folder `home`, probed through `files`, removed through `files`
+  // and `bridge`.
   UninstallModel(const std::string& home, FileManager& files, ScriptingBridge& bridge);
   // A model over items of the caller's choice instead of the catalog.
   UninstallModel(std::vector<std::shared_ptr<RemovalItem>> items, FileManager& files,
@@ -27,9 +26,6 @@ class UninstallModel {
 
   UninstallModel(const UninstallModel&) = delete;
   UninstallModel& operator=(const UninstallModel&) = delete;
-
-  // The user's home folder, read from the platform on first use and kept for the process.
-  static const std::string& home();
 
   const std::vector<std::shared_ptr<RemovalItem>>& items() const { return items_; }
   bool didRun() const { return didRun_; }

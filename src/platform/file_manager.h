@@ -2,19 +2,12 @@
 
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "platform/trusted_path.h"
+#include "platform/failure.h"
+#include "platform/untrusted_place.h"
 
 namespace glintwave {
-
-// Why the file manager could not remove an entry: the operating system's code and one plain
-// sentence for the user that names the entry and the reason.
-struct RemovalError {
-  std::error_code code;
-  std::string description;
-};
 
 // The file-system operations the uninstaller relies on. This interface answers questions about
 // paths and removes entries; it does not decide what to remove or keep any state of its own.
@@ -35,14 +28,15 @@ class FileManager {
       const std::string& path) const = 0;
 
   // Removes the entry and everything below it without ever following a symbolic link: a link is
-  // removed itself and its target is left alone. Nothing on success.
-  virtual std::optional<RemovalError> removeItem(const std::string& path) = 0;
+  // removed itself and its target is left alone. Nothing on success; otherwise a Failure whose
+  // message names the entry and the reason.
+  virtual std::optional<Failure> removeItem(const std::string& path) = 0;
 
   // Removes a file or a link, never a folder: a folder at the path stays, with everything in it.
-  virtual std::optional<RemovalError> removeFile(const std::string& path) = 0;
+  virtual std::optional<Failure> removeFile(const std::string& path) = 0;
 
   // Removes the folder only when it is empty; a folder that gained an entry meanwhile stays.
-  virtual std::optional<RemovalError> removeEmptyDirectory(const std::string& path) = 0;
+  virtual std::optional<Failure> removeEmptyDirectory(const std::string& path) = 0;
 
   // Whether this file manager removes with root rights, so that it must not pass through a place
   // that other users could change.
@@ -53,8 +47,5 @@ class FileManager {
   virtual std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
       const std::string& folder) const = 0;
 };
-
-// The process-wide file manager backed by the real file system.
-FileManager& defaultFileManager();
 
 }  // namespace glintwave

@@ -2,12 +2,18 @@
 
 #include <string>
 
+#include "platform/failure.h"
+
 namespace glintwave {
 
-// Whether an installed package of the system's package manager holds the file at `path`, as
-// dpkg-query answers: that path exactly, never a pattern. False when the path is not absolute, when
-// the system has no dpkg or when dpkg cannot answer. `adminFolder` names a dpkg database other than
-// the system's; empty means the system's.
-bool installedByPackageManager(const std::string& path, const std::string& adminFolder = {});
+// The system's package manager, asked which package holds a file.
+class PackageDatabase {
+ public:
+  virtual ~PackageDatabase() = default;
+
+  // Whether an installed package holds the file at `path`: that path exactly, never a pattern. A
+  // Failure when the path is not absolute or the package manager cannot answer.
+  virtual Result<bool> holds(const std::string& path) const = 0;
+};
 
 }  // namespace glintwave

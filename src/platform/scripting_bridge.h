@@ -31,7 +31,4 @@ class ScriptingBridge {
   virtual ScriptExecution execute(const std::string& source) = 0;
 };
 
-// The process-wide bridge to the system's privileged shell.
-ScriptingBridge& defaultScriptingBridge();
-
 }  // namespace glintwave

@@ -3,11 +3,19 @@
 #include <optional>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace glintwave {
 
-// Moves a file or folder to the user's Trash the way the desktop's file manager does: an entry on
-// the home folder's file system goes to the home Trash, whose folders are created when missing.
-// Nothing on success; otherwise the reason, and the entry stays where it was.
-std::optional<std::string> moveToTrash(const std::string& path);
+// The user's Trash, as the desktop's file manager keeps it.
+class Trash {
+ public:
+  virtual ~Trash() = default;
+
+  // Moves a file or folder to the Trash: an entry on the home folder's file system goes to the
+  // home Trash, whose folders are created when missing. Nothing on success; otherwise why, and the
+  // entry stays where it was. It may be called from any thread.
+  virtual std::optional<Failure> moveToTrash(const std::string& path) const = 0;
+};
 
 }  // namespace glintwave

@@ -21,8 +21,8 @@ struct SelfRemovalFailure {
 };
 
 // What the window asks of the application and the desktop: ending the program, and moving the
-// program's own file to the Trash. The window holds one set; tests give it recorders in place of
-// the real services.
+// program's own file to the Trash. The window holds one set, which the program's entry makes from
+// the real services; tests give it recorders.
 struct AppServices {
   // Ends the application; called on the main thread.
   std::function<void()> terminate;
@@ -34,10 +34,6 @@ struct AppServices {
   // Whether the program removes itself at the end; asked only once a run has ended without
   // failures, on the main thread.
   std::function<SelfRemoval()> selfRemoval = [] { return SelfRemoval::movesToTrash; };
-
-  // The real services: quitting the event loop, the desktop's Trash on a worker thread for the
-  // program file that is running now, and for that file, whether dpkg installed it.
-  static AppServices platform();
 };
 
 }  // namespace glintwave

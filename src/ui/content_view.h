@@ -26,8 +26,7 @@ class RowView;
 // operations; it owns none of them, and it owns no state but whether the alert is shown.
 class ContentView : public QWidget {
  public:
-  explicit ContentView(UninstallModel& model, AppServices services = AppServices::platform(),
-                       QWidget* parent = nullptr);
+  ContentView(UninstallModel& model, AppServices services, QWidget* parent = nullptr);
 
   // The width of the content; its height follows what it shows.
   static constexpr int kWidth = 380;

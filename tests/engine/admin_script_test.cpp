@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "items/catalog.h"
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/shell_script_bridge.h"
 #include "support/fakes.h"
 #include "support/sandbox.h"
 
 namespace glintwave {
 namespace {
-
 
 const std::string kPruneTail =
     "'; [ -d \"$d\" ] && [ -z \"$(ls -A \"$d\" 2>/dev/null | grep -Fvx .DS_Store)\" ] && "
@@ -26,7 +26,7 @@ const std::string kFactoryVendor = "/Library/Application Support/[Korvane] Ulmst
 class AdminScriptTest : public testing::SandboxedTest {
  protected:
   std::vector<std::shared_ptr<RemovalItem>> catalogRows(std::initializer_list<int> rows) {
-    const auto items = buildCatalog("/home/tester", defaultFileManager());
+    const auto items = buildCatalog("/home/tester", PosixFileManager());
     std::vector<std::shared_ptr<RemovalItem>> picked;
     for (const int row : rows)
       picked.push_back(items.at(static_cast<std::size_t>(row)));
@@ -85,7 +85,8 @@ TEST_F(AdminScriptTest, EachItemsRemovalLinesComeBeforeItsPruneLines) {
                                                             .paths = {"/a", "/b"},
                                                             .pruneParents = {"/p1", "/p2"},
                                                             .requiresAdmin = true,
-                                                            .defaultSelected = true});
+                                                            .defaultSelected = true},
+                                    PosixFileManager());
   EXPECT_EQ(adminScript({item, item}), "/bin/rm -rf '/a'\n/bin/rm -rf '/b'\nd='/p1" + kPruneTail +
                                            "\nd='/p2" + kPruneTail +
                                            "\n/bin/rm -rf '/a'\n/bin/rm -rf '/b'\nd='/p1" +

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "model/uninstall_model.h"
-#include "platform/posix_file_manager.h"
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/shell_script_bridge.h"
+#include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
 #include "support/sandbox.h"
@@ -82,14 +83,15 @@ class FaultTest : public testing::SandboxedTest {
     return model_->items().at(static_cast<std::size_t>(row))->paths().front();
   }
 
-  // The whole sandbox but the ticked components, and the vendor folders they may leave empty.
+  // The sandbox's /Library and home folder but the ticked components, and the vendor folders they
+  // may leave empty. Nothing of /home or /tmp beyond them: the checkout under test may lie there.
   TreeSnapshot everythingButTheTargets() const {
     std::vector<std::string> targets;
     for (const auto& item : model_->items()) {
       if (item->selected())
         targets.insert(targets.end(), item->paths().begin(), item->paths().end());
     }
-    return TreeSnapshot({"/Library", "/home", "/tmp"}, targets);
+    return TreeSnapshot({"/Library", testing::sandboxHome()}, targets);
   }
 
   std::vector<std::string> prunable() const {
@@ -103,7 +105,7 @@ class FaultTest : public testing::SandboxedTest {
 
  private:
   PosixFileManager files_;
-  ShellScriptBridge bridge_;
+  testing::RealBridge bridge_;
   std::optional<UninstallModel> model_;
 };
 

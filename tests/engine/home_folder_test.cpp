@@ -11,9 +11,9 @@
 #include "engine/admin_script.h"
 #include "items/catalog.h"
 #include "model/uninstall_model.h"
-#include "platform/home_directory.h"
-#include "platform/posix_file_manager.h"
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/environment_home_folder.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/shell_script_bridge.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
@@ -42,7 +42,7 @@ TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
   // The script for the four system components, built for a home that exists nowhere: no home
   // may change a byte of it.
   std::vector<std::shared_ptr<RemovalItem>> systemItems =
-      buildCatalog("/nonexistent", defaultFileManager());
+      buildCatalog("/nonexistent", PosixFileManager());
   systemItems.resize(4);
   const std::string expectedScript = adminScript(systemItems);
 
@@ -52,7 +52,9 @@ TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
     std::optional<std::string> home;
     {
       const testing::ScopedEnvironment scoped({{"HOME", given}});
-      home = platformHomeDirectory();
+      const auto path = EnvironmentHomeFolder().path();
+      if (path)
+        home = *path;
     }
     ASSERT_EQ(home, given) << "the platform's home is taken verbatim";
     testing::installRows(*home, kAllRows);
@@ -64,7 +66,7 @@ TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
 
     PosixFileManager files;
     testing::FakeBridge bridge;
-    ShellScriptBridge shell;
+    testing::RealBridge shell;
     // The recorded source is also run for real, so the system components go as well.
     bridge.effect = [&] { shell.execute(bridge.sources.back()); };
     UninstallModel model(*home, files, bridge);
@@ -73,7 +75,8 @@ TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
     std::vector<std::string> targets;
     for (const auto& item : model.items())
       targets.push_back(item->paths().front());
-    const TreeSnapshot outside({"/home", "/Library"}, targets);
+    // The homes this case made and /Library; not all of /home, where the checkout may lie.
+    const TreeSnapshot outside({*home, neighbour, "/Library"}, targets);
 
     model.runUninstall();
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "model/uninstall_model.h"
-#include "platform/posix_file_manager.h"
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/shell_script_bridge.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
@@ -257,7 +257,8 @@ class HostileContentTest : public testing::SandboxedTest {
 
     std::vector<std::string> prunable = target.pruneParents();
     prunable.insert(prunable.end(), next.pruneParents().begin(), next.pruneParents().end());
-    const TreeSnapshot outside({"/home", "/tmp", "/Library"}, {component, next.paths().front()});
+    const TreeSnapshot outside({sandboxHome(), kDecoy, "/Library"},
+                               {component, next.paths().front()});
     ASSERT_GT(outside.size(), 10u);
 
     for (const auto& item : model.items())
@@ -356,7 +357,7 @@ TEST_F(HostileContentTest, ThePrivilegedBatchRemovesHostileContentAndNothingElse
   constexpr std::size_t kVst3 = 0;
   constexpr std::size_t kFactoryPresets = 3;
   testing::installRows(sandboxHome(), {0, 1, 2, 3});
-  ShellScriptBridge shell;
+  testing::RealBridge shell;
   UninstallModel model(sandboxHome(), files_, shell);
   const std::string component = model.items()[kVst3]->paths().front();
   const std::string factoryVendor = model.items()[kFactoryPresets]->pruneParents().front();
@@ -375,7 +376,7 @@ TEST_F(HostileContentTest, ThePrivilegedBatchRemovesHostileContentAndNothingElse
       prunable.insert(prunable.end(), item->pruneParents().begin(), item->pruneParents().end());
     }
   }
-  const TreeSnapshot outside({"/home", "/tmp", "/Library"}, targets);
+  const TreeSnapshot outside({sandboxHome(), kDecoy, "/Library"}, targets);
   model.runUninstall();
 
   EXPECT_EQ(outside.lost(prunable), std::vector<std::string>{});

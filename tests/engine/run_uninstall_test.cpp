@@ -11,7 +11,8 @@
 
 #include "items/catalog.h"
 #include "model/uninstall_model.h"
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/shell_script_bridge.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
@@ -71,7 +72,7 @@ class RunUninstallTest : public testing::SandboxedTest {
 
   RecordingFileManager files;
   FakeBridge bridge;
-  ShellScriptBridge realBridge;
+  testing::RealBridge realBridge;
 
  private:
   void tick(const std::set<int>& ticked) {
@@ -241,12 +242,14 @@ TEST_F(RunUninstallTest, AFailedRemovalAbandonsOnlyThatItem) {
                                             sandboxHome() + "/multi/c"},
                                   .pruneParents = {sandboxHome() + "/multi-parent"},
                                   .requiresAdmin = false,
-                                  .defaultSelected = true}),
+                                  .defaultSelected = true},
+          PosixFileManager()),
       std::make_shared<RemovalItem>(RemovalItem::Definition{.title = "Next",
                                                             .detail = "",
                                                             .paths = {sandboxHome() + "/next"},
                                                             .requiresAdmin = false,
-                                                            .defaultSelected = true}),
+                                                            .defaultSelected = true},
+                                    PosixFileManager()),
   };
   files.failingRemovals = {sandboxHome() + "/multi/b"};
   UninstallModel model(items, files, bridge);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/uninstall_model.h"
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/shell_script_bridge.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
@@ -76,7 +76,7 @@ class UntrustedFolderTest : public testing::SandboxedTest {
   }
 
   testing::RecordingFileManager files;
-  ShellScriptBridge bridge;
+  testing::RealBridge bridge;
 };
 
 TEST_F(UntrustedFolderTest, TheBatchRefusesWhenAFolderOnTheWayIsOpenToOthers) {

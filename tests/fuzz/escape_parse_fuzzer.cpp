@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/admin_script.h"
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/shell_script_bridge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The fuzzer's buffer is exactly `size` bytes long, so any read past it is caught.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/posix_file_manager.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/sandbox.h"
@@ -78,7 +79,7 @@ class CatalogTest : public testing::SandboxedTest {};
 TEST_F(CatalogTest, TextsAndPathsMatchTheProductsLayoutExactly) {
   for (const std::string& home : {sandboxHome(), std::string("/home/Jane Q Public"),
                                   std::string("/Users/a'b \"c\" [d]/"), std::string("/home/ğüé")}) {
-    const auto items = buildCatalog(home, defaultFileManager());
+    const auto items = buildCatalog(home, PosixFileManager());
     const auto expected = expectedCatalog(home);
     ASSERT_EQ(items.size(), expected.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -93,7 +94,7 @@ TEST_F(CatalogTest, TextsAndPathsMatchTheProductsLayoutExactly) {
 }
 
 TEST_F(CatalogTest, NothingInstalledGivesSevenAbsentUnselectedPendingItems) {
-  const auto items = buildCatalog(sandboxHome(), defaultFileManager());
+  const auto items = buildCatalog(sandboxHome(), PosixFileManager());
   ASSERT_EQ(items.size(), 7u);
   for (const auto& item : items) {
     EXPECT_FALSE(item->found()) << item->title();
@@ -105,7 +106,7 @@ TEST_F(CatalogTest, NothingInstalledGivesSevenAbsentUnselectedPendingItems) {
 TEST_F(CatalogTest, EverythingInstalledTicksAllButTheUsersOwnPresets) {
   for (const auto& entry : expectedCatalog(sandboxHome()))
     makeDirs(entry.path);
-  const auto items = buildCatalog(sandboxHome(), defaultFileManager());
+  const auto items = buildCatalog(sandboxHome(), PosixFileManager());
   const auto expected = expectedCatalog(sandboxHome());
   for (std::size_t i = 0; i < items.size(); ++i) {
     EXPECT_TRUE(items[i]->found()) << expected[i].title;
@@ -119,12 +120,12 @@ TEST_F(CatalogTest, OnlyTheExactSpellingOfTheVendorFolderIsFound) {
   makeDirs(home + "/Documents/Korvane Ulmstead/Presets/Glintwave");
   makeDirs(home + "/Library/Application Support/[Korvane] Ulmstead/Glintwave");
   makeDirs("/Library/Application Support/Korvane Ulmstead/Glintwave");
-  for (const auto& item : buildCatalog(home, defaultFileManager())) {
+  for (const auto& item : buildCatalog(home, PosixFileManager())) {
     EXPECT_FALSE(item->found()) << item->title();
   }
 
   makeDirs(home + "/Documents/[Korvane] Ulmstead/Presets/Glintwave");
-  const auto items = buildCatalog(home, defaultFileManager());
+  const auto items = buildCatalog(home, PosixFileManager());
   EXPECT_TRUE(items[5]->found());
   EXPECT_FALSE(items[5]->selected()) << "user presets start unticked";
 }
@@ -132,7 +133,7 @@ TEST_F(CatalogTest, OnlyTheExactSpellingOfTheVendorFolderIsFound) {
 TEST_F(CatalogTest, AHomeWithSpacesIsUsedUnchanged) {
   const std::string home = sandboxHome() + "/with  two spaces ";
   makeDirs(home + "/Library/Application Support/Korvane Ulmstead/Glintwave");
-  const auto items = buildCatalog(home, defaultFileManager());
+  const auto items = buildCatalog(home, PosixFileManager());
   EXPECT_TRUE(items[4]->found());
   EXPECT_TRUE(items[4]->selected());
   EXPECT_EQ(items[4]->detail(), "~/Library/Application Support/Korvane Ulmstead/Glintwave");

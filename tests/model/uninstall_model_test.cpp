@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <thread>
 #include <vector>
 
+#include "platform/linux/posix_file_manager.h"
 #include "support/fakes.h"
 #include "support/install.h"
 #include "support/sandbox.h"
@@ -22,7 +22,7 @@ class UninstallModelTest : public testing::SandboxedTest {
  protected:
   UninstallModel& modelWith(const std::set<int>& installed) {
     installRows(sandboxHome(), installed);
-    model_.emplace(sandboxHome(), defaultFileManager(), bridge_);
+    model_.emplace(sandboxHome(), files_, bridge_);
     return *model_;
   }
 
@@ -34,6 +34,7 @@ class UninstallModelTest : public testing::SandboxedTest {
   }
 
  private:
+  PosixFileManager files_;
   FakeBridge bridge_;
   std::optional<UninstallModel> model_;
 };
@@ -137,21 +138,6 @@ TEST_F(UninstallModelTest, AnItemsChangeNeverReachesTheModelsObservers) {
   model.items()[5]->setSelected(true);
   model.items()[0]->setStatus(ItemStatus::removed());
   EXPECT_EQ(modelAnnouncements, 0);
-}
-
-TEST_F(UninstallModelTest, HomeIsReadOnceAndKeptForTheProcess) {
-  // Many first uses at once all see the one value the platform gave.
-  std::vector<std::string> seen(8);
-  std::vector<std::thread> threads;
-  for (auto& slot : seen)
-    threads.emplace_back([&slot] { slot = UninstallModel::home(); });
-  for (auto& thread : threads)
-    thread.join();
-  EXPECT_EQ(seen, std::vector<std::string>(8, sandboxHome()));
-
-  ::setenv("HOME", "/elsewhere", 1);
-  EXPECT_EQ(UninstallModel::home(), sandboxHome()) << "kept for the life of the process";
-  ::setenv("HOME", sandboxHome().c_str(), 1);
 }
 
 }  // namespace

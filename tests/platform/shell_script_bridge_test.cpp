@@ -1,4 +1,4 @@
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/shell_script_bridge.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,9 @@
 #include <string>
 
 #include "engine/admin_script.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/posix_process_launcher.h"
+#include "platform/linux/proc_own_executable.h"
 #include "support/files.h"
 #include "support/scoped_environment.h"
 
@@ -30,7 +33,9 @@ class ShellScriptBridgeTest : public ::testing::Test {
     return bridge.execute(privilegedSource(script));
   }
 
-  ShellScriptBridge bridge;
+  PosixProcessLauncher processes;
+  ProcOwnExecutable ownExecutable;
+  ShellScriptBridge bridge{processes, ownExecutable};
   TempDir dir;
 };
 
@@ -116,7 +121,8 @@ TEST_F(ShellScriptBridgeTest, APruneLineKeepsAFolderWithAnUndecodableNameUnderAU
                                                             .paths = {},
                                                             .pruneParents = {vendor},
                                                             .requiresAdmin = true,
-                                                            .defaultSelected = true});
+                                                            .defaultSelected = true},
+                                    PosixFileManager());
 
   const ScriptExecution execution = run(adminScript({folder}));
   EXPECT_FALSE(execution.error.has_value());

@@ -1,4 +1,4 @@
-#include "platform/trusted_path.h"
+#include "platform/linux/trusted_path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_manager.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/posix_process_launcher.h"
+#include "platform/linux/proc_own_executable.h"
+#include "platform/linux/shell_script_bridge.h"
 #include "platform/scripting_bridge.h"
 
 namespace glintwave::testing {
@@ -28,13 +31,13 @@ class RecordingFileManager final : public FileManager {
       const std::string& path) const override {
     return real_.contentsOfDirectory(path);
   }
-  std::optional<RemovalError> removeItem(const std::string& path) override {
+  std::optional<Failure> removeItem(const std::string& path) override {
     removals.push_back(path);
     if (beforeRemoval)
       beforeRemoval(path);
     if (failingRemovals.contains(path)) {
-      return RemovalError{std::make_error_code(std::errc::permission_denied),
-                          "injected failure for " + path};
+      return Failure{"injected failure for " + path,
+                     std::make_error_code(std::errc::permission_denied)};
     }
     auto result = real_.removeItem(path);
     // Another process recreating the entry right after it was removed.
@@ -42,13 +45,13 @@ class RecordingFileManager final : public FileManager {
       std::fclose(std::fopen(path.c_str(), "w"));
     return result;
   }
-  std::optional<RemovalError> removeFile(const std::string& path) override {
+  std::optional<Failure> removeFile(const std::string& path) override {
     removals.push_back(path);
     if (beforeRemoval)
       beforeRemoval(path);
     return real_.removeFile(path);
   }
-  std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override {
+  std::optional<Failure> removeEmptyDirectory(const std::string& path) override {
     removals.push_back(path);
     if (beforeRemoval)
       beforeRemoval(path);
@@ -86,6 +89,17 @@ class FakeBridge final : public ScriptingBridge {
   std::vector<std::string> sources;
   ScriptExecution answer{.compiled = true, .error = std::nullopt};
   std::function<void()> effect;
+};
+
+// The real privileged shell, with the process launcher and the own-file lookup it stands on.
+class RealBridge final : public ScriptingBridge {
+ public:
+  ScriptExecution execute(const std::string& source) override { return bridge_.execute(source); }
+
+ private:
+  PosixProcessLauncher processes_;
+  ProcOwnExecutable ownExecutable_;
+  ShellScriptBridge bridge_{processes_, ownExecutable_};
 };
 
 }  // namespace glintwave::testing

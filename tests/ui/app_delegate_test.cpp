@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/install.h"
 #include "support/sandbox.h"
@@ -27,7 +31,8 @@ class AppDelegateTest : public testing::SandboxedTest {
 
 TEST_F(AppDelegateTest, ProbesBeforeAnyWindowThenShowsOneFixedCentredWindow) {
   testing::installRows(testing::sandboxHome(), {0, 4});
-  AppDelegate delegate;
+  Machine machine;
+  AppDelegate delegate(machine);
   EXPECT_EQ(delegate.window(), nullptr);
   EXPECT_EQ(visibleWindows(), 0) << "no window before launching ends";
   std::vector<bool> found;
@@ -56,6 +61,22 @@ TEST_F(AppDelegateTest, ProbesBeforeAnyWindowThenShowsOneFixedCentredWindow) {
   const QPoint screenCentre = window->screen()->availableGeometry().center();
   EXPECT_LE((window->geometry().center() - screenCentre).manhattanLength(), 1);
   EXPECT_EQ(visibleWindows(), 1);
+}
+
+TEST_F(AppDelegateTest, TheMachineReadsTheHomeFolderOnceAndKeepsItForTheProcess) {
+  // Many first uses at once all see the one value the platform gave.
+  Machine machine;
+  std::vector<std::string> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen)
+    threads.emplace_back([&slot, &machine] { slot = machine.home(); });
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(seen, std::vector<std::string>(8, testing::sandboxHome()));
+
+  ::setenv("HOME", "/elsewhere", 1);
+  EXPECT_EQ(machine.home(), testing::sandboxHome()) << "kept for the life of the process";
+  ::setenv("HOME", testing::sandboxHome().c_str(), 1);
 }
 
 }  // namespace

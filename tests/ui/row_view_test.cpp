@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <optional>
 
+#include "platform/linux/posix_file_manager.h"
 #include "support/files.h"
 #include "ui/elided_label.h"
 #include "ui/semantic_color.h"
@@ -44,7 +45,8 @@ class RowViewTest : public ::testing::Test {
                                                                  .detail = std::move(detail),
                                                                  .paths = {path},
                                                                  .requiresAdmin = true,
-                                                                 .defaultSelected = true});
+                                                                 .defaultSelected = true},
+                                         PosixFileManager());
   }
 
   template <typename Widget>

@@ -99,7 +99,8 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
 
   // Row 5, the user presets, is absent.
   auto& model = modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
-  AppDelegate delegate;
+  Machine machine;
+  AppDelegate delegate(machine);
   delegate.applicationDidFinishLaunching();
   EXPECT_EQ(delegate.window()->windowTitle().toStdString(), "Glintwave Uninstaller")
       << "the window's title is the program's name in every language";

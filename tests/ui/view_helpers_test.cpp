@@ -8,6 +8,7 @@
 #include "contrast.h"
 #include "items/item_status.h"
 #include "items/removal_item.h"
+#include "platform/linux/posix_file_manager.h"
 #include "support/files.h"
 #include "ui/change_observer.h"
 #include "ui/semantic_color.h"
@@ -30,7 +31,8 @@ TEST(ChangeObserverTest, RendersOnceAfterTheChangesHaveBeenStored) {
                     .detail = "D",
                     .paths = {dir / "component"},
                     .requiresAdmin = false,
-                    .defaultSelected = false});
+                    .defaultSelected = false},
+                   PosixFileManager());
   QObject view;
   std::vector<bool> seen;
   ChangeObserver observer(&view, [&] { seen.push_back(item.selected()); });
@@ -55,7 +57,8 @@ TEST(ChangeObserverTest, DropsThePendingRenderWhenTheViewGoesAway) {
                     .detail = "D",
                     .paths = {dir / "component"},
                     .requiresAdmin = false,
-                    .defaultSelected = false});
+                    .defaultSelected = false},
+                   PosixFileManager());
   int renders = 0;
   {
     QObject view;

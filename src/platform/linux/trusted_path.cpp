@@ -1,4 +1,4 @@
-#include "platform/trusted_path.h"
+#include "platform/linux/trusted_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,17 +55,6 @@ std::optional<std::string> linkTarget(const std::string& path) {
 }
 
 }  // namespace
-
-std::string UntrustedPlace::description() const {
-  const std::string place = "\u201C" + path + "\u201D";
-  switch (kind) {
-    case Kind::changeableByOthers:
-      return place + " can be changed by other users; nothing was removed";
-    case Kind::uncheckable:
-      return place + " cannot be checked; nothing was removed";
-  }
-  return place;
-}
 
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) {
   if (!folder.starts_with('/'))

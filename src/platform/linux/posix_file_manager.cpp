@@ -1,4 +1,6 @@
-#include "platform/posix_file_manager.h"
+#include "platform/linux/posix_file_manager.h"
+
+#include "platform/linux/trusted_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -17,8 +19,8 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-RemovalError removalError(const std::string& path, std::error_code code) {
-  return {code, "\u201C" + path + "\u201D could not be removed: " + code.message() + "."};
+Failure removalError(const std::string& path, std::error_code code) {
+  return {"\u201C" + path + "\u201D could not be removed: " + code.message() + ".", code};
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ std::optional<std::vector<std::string>> PosixFileManager::contentsOfDirectory(
   return names;
 }
 
-std::optional<RemovalError> PosixFileManager::removeItem(const std::string& path) {
+std::optional<Failure> PosixFileManager::removeItem(const std::string& path) {
   // libstdc++ descends with openat(O_NOFOLLOW | O_DIRECTORY) and removes with unlinkat, so a
   // folder swapped for a link during the walk is unlinked, never entered.
   std::error_code code;
@@ -60,13 +62,13 @@ std::optional<RemovalError> PosixFileManager::removeItem(const std::string& path
   return removalError(path, code);
 }
 
-std::optional<RemovalError> PosixFileManager::removeFile(const std::string& path) {
+std::optional<Failure> PosixFileManager::removeFile(const std::string& path) {
   if (::unlink(path.c_str()) == 0)
     return std::nullopt;
   return removalError(path, std::error_code(errno, std::generic_category()));
 }
 
-std::optional<RemovalError> PosixFileManager::removeEmptyDirectory(const std::string& path) {
+std::optional<Failure> PosixFileManager::removeEmptyDirectory(const std::string& path) {
   if (::rmdir(path.c_str()) == 0)
     return std::nullopt;
   return removalError(path, std::error_code(errno, std::generic_category()));
@@ -79,17 +81,6 @@ bool PosixFileManager::removesWithRootRights() const {
 std::optional<UntrustedPlace> PosixFileManager::untrustedPlaceOnTheWayTo(
     const std::string& folder) const {
   return glintwave::untrustedPlaceOnTheWayTo(folder);
-}
-
-namespace {
-
-// Stateless, so one instance serves every caller for the life of the process.
-PosixFileManager sharedFileManager;
-
-}  // namespace
-
-FileManager& defaultFileManager() {
-  return sharedFileManager;
 }
 
 }  // namespace glintwave

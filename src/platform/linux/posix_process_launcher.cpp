@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "platform/linux/posix_process_launcher.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace glintwave {
 
@@ -45,12 +46,16 @@ std::string readAll(int descriptor) {
 
 }  // namespace
 
-ChildProcessResult runChildProcess(std::vector<std::string> arguments,
-                                   const char* const* environment) {
+Result<ProcessExit> PosixProcessLauncher::run(std::vector<std::string> arguments,
+                                              const char* const* environment) const {
+  const auto cannotStart = [&arguments](int error) {
+    return Failure{"Could not start " + arguments.front() + ": " + std::strerror(error),
+                   std::error_code(error, std::generic_category())};
+  };
   Pipe errors;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0)
-    return {.spawnError = errno, .status = 0, .errorOutput = {}};
+    return cannotStart(errno);
   errors.read = ends[0];
   errors.write = ends[1];
 
@@ -71,12 +76,12 @@ ChildProcessResult runChildProcess(std::vector<std::string> arguments,
   ::close(errors.write);
   errors.write = -1;
   if (spawned != 0)
-    return {.spawnError = spawned, .status = 0, .errorOutput = {}};
+    return cannotStart(spawned);
 
-  ChildProcessResult result{.spawnError = 0, .status = 0, .errorOutput = readAll(errors.read)};
-  while (::waitpid(child, &result.status, 0) < 0 && errno == EINTR) {
+  ProcessExit exit{.status = 0, .errorOutput = readAll(errors.read)};
+  while (::waitpid(child, &exit.status, 0) < 0 && errno == EINTR) {
   }
-  return result;
+  return exit;
 }
 
 }  // namespace glintwave

@@ -1,4 +1,4 @@
-#include "platform/shell_script_bridge.h"
+#include "platform/linux/shell_script_bridge.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,8 +12,6 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/child_process.h"
-#include "platform/own_executable.h"
 #include "platform/privileged_exit_status.h"
 #include "platform/privileged_helper.h"
 
@@ -116,18 +114,22 @@ struct PrivilegedCommand {
   std::vector<std::string> arguments;
 };
 
-PrivilegedCommand privilegedCommand(std::string script) {
+PrivilegedCommand privilegedCommand(std::string script, const OwnExecutable& ownExecutable) {
   if (::geteuid() == 0)
     return {PrivilegedLaunch::direct, {kShell, "-c", std::move(script)}};
-  if (auto helper = installedHelper(ownExecutablePath(), std::string(kHelperPolicyPath)))
+  // A program whose own file is unknown has no installed helper beside it.
+  const auto program = ownExecutable.path();
+  if (auto helper =
+          program ? installedHelper(*program, std::string(kHelperPolicyPath)) : std::nullopt)
     return {PrivilegedLaunch::pkexecHelper, {kPkexec, std::move(*helper), std::move(script)}};
   return {PrivilegedLaunch::pkexecShell, {kPkexec, kShell, "-c", std::move(script)}};
 }
 
-std::string startFailureMessage(const PrivilegedCommand& command, int error) {
-  if (command.launch != PrivilegedLaunch::direct && error == ENOENT)
+std::string startFailureMessage(const PrivilegedCommand& command, const Failure& failure) {
+  if (command.launch != PrivilegedLaunch::direct &&
+      failure.code == std::errc::no_such_file_or_directory)
     return "pkexec is not installed";
-  return "Could not start " + command.arguments.front() + ": " + std::strerror(error);
+  return failure.message;
 }
 
 // Whether the entry at `path` is of the given kind (S_IFREG, S_IFDIR), itself and not through a
@@ -220,43 +222,31 @@ ScriptExecution ShellScriptBridge::execute(const std::string& source) {
   if (!script)
     return {.compiled = false, .error = std::nullopt};
 
-  const PrivilegedCommand command = privilegedCommand(std::move(*script));
+  const PrivilegedCommand command = privilegedCommand(std::move(*script), ownExecutable_);
   // pkexec keeps LC_ALL for the program it runs and sets nothing of the caller's, and with it its
   // own texts stay the untranslated ones that launchFailureMessage reads.
-  const ChildProcessResult finished =
-      runChildProcess(command.arguments, kPrivilegedShellEnvironment);
-  if (finished.spawnError != 0) {
+  const auto finished = processes_.run(command.arguments, kPrivilegedShellEnvironment);
+  if (!finished) {
     return {.compiled = true,
-            .error =
-                ScriptErrorReport{kCannotStartStatus, startFailureMessage(command, finished.spawnError)}};
+            .error = ScriptErrorReport{kCannotStartStatus,
+                                       startFailureMessage(command, finished.failure())}};
   }
 
-  if (WIFEXITED(finished.status)) {
-    const int code = WEXITSTATUS(finished.status);
+  if (WIFEXITED(finished->status)) {
+    const int code = WEXITSTATUS(finished->status);
     if (code == 0)
       return {.compiled = true, .error = std::nullopt};
     if (command.launch != PrivilegedLaunch::direct && code == kPkexecDismissedStatus)
       return {.compiled = true, .error = ScriptErrorReport{kUserCancelledErrorNumber, {}}};
-    if (auto message = launchFailureMessage(command.launch, code, finished.errorOutput))
+    if (auto message = launchFailureMessage(command.launch, code, finished->errorOutput))
       return {.compiled = true, .error = ScriptErrorReport{code, std::move(message)}};
     return {.compiled = true,
-            .error = ScriptErrorReport{code, messageOrNothing(finished.errorOutput)}};
+            .error = ScriptErrorReport{code, messageOrNothing(finished->errorOutput)}};
   }
   // Killed by a signal: the script did not finish, which is never a success.
-  const int signal = WIFSIGNALED(finished.status) ? WTERMSIG(finished.status) : 0;
+  const int signal = WIFSIGNALED(finished->status) ? WTERMSIG(finished->status) : 0;
   return {.compiled = true,
-          .error = ScriptErrorReport{128 + signal, messageOrNothing(finished.errorOutput)}};
-}
-
-namespace {
-
-// Stateless, so one instance serves every caller for the life of the process.
-ShellScriptBridge sharedBridge;
-
-}  // namespace
-
-ScriptingBridge& defaultScriptingBridge() {
-  return sharedBridge;
+          .error = ScriptErrorReport{128 + signal, messageOrNothing(finished->errorOutput)}};
 }
 
 }  // namespace glintwave

@@ -1,4 +1,6 @@
-#include "platform/package_database.h"
+#include "platform/linux/dpkg_package_database.h"
+
+#include "platform/linux/posix_process_launcher.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,13 @@ class PackageDatabaseTest : public ::testing::Test {
               "d41d8cd98f00b204e9800998ecf8427e  home/u/Downloads/glintwave-uninstaller\n");
   }
 
+  // Whether the database in `adminFolder` is known to hold `path`.
+  static bool held(const std::string& path, const std::string& adminFolder) {
+    const PosixProcessLauncher processes;
+    const auto holds = DpkgPackageDatabase(processes, adminFolder).holds(path);
+    return holds && *holds;
+  }
+
   TempDir admin;
 };
 
@@ -64,12 +73,21 @@ TEST_F(PackageDatabaseTest, OnlyAPathThatAnInstalledPackageHoldsExactlyIsInstall
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(installedByPackageManager(c.path, admin.path()), c.installed);
+    EXPECT_EQ(held(c.path, admin.path()), c.installed);
   }
 }
 
 TEST_F(PackageDatabaseTest, WithoutADatabaseNothingIsInstalled) {
-  EXPECT_FALSE(installedByPackageManager("/usr/bin/glintwave-uninstaller", admin / "missing"));
+  EXPECT_FALSE(held("/usr/bin/glintwave-uninstaller", admin / "missing"));
+}
+
+TEST_F(PackageDatabaseTest, APathThatIsNotAbsoluteHasNoAnswer) {
+  const PosixProcessLauncher processes;
+  for (const std::string path : {"", "usr/bin/glintwave-uninstaller"}) {
+    const auto holds = DpkgPackageDatabase(processes, admin.path()).holds(path);
+    ASSERT_FALSE(holds) << path;
+    EXPECT_NE(holds.failure().message.find("absolute paths only"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/trash.h"
+#include "platform/linux/gio_trash.h"
 
 #include <dlfcn.h>
 #include <gio/gio.h>
@@ -24,16 +24,16 @@ Function* gioFunction(void* gio, const char* name) {
 
 // GIO's trash writes the ".trashinfo" record first and only then renames the entry into
 // "files/", so an unwritable "info/" folder leaves the entry in place and reports why.
-std::optional<std::string> moveToTrash(const std::string& path) {
+std::optional<Failure> GioTrash::moveToTrash(const std::string& path) const {
   void* gio = openGio();
   if (gio == nullptr)
-    return std::string("The desktop's Trash is not available.");
+    return Failure{"The desktop's Trash is not available."};
   auto* newForPath = gioFunction<decltype(g_file_new_for_path)>(gio, "g_file_new_for_path");
   auto* trash = gioFunction<decltype(g_file_trash)>(gio, "g_file_trash");
   auto* unref = gioFunction<decltype(g_object_unref)>(gio, "g_object_unref");
   auto* freeError = gioFunction<decltype(g_error_free)>(gio, "g_error_free");
   if (!newForPath || !trash || !unref || !freeError) {
-    return std::string("The desktop's Trash is not available.");
+    return Failure{"The desktop's Trash is not available."};
   }
 
   GFile* file = newForPath(path.c_str());
@@ -42,10 +42,10 @@ std::optional<std::string> moveToTrash(const std::string& path) {
   unref(file);
   if (moved)
     return std::nullopt;
-  std::string reason = error != nullptr ? error->message : "The item could not be moved.";
+  Failure failure{error != nullptr ? error->message : "The item could not be moved."};
   if (error != nullptr)
     freeError(error);
-  return reason;
+  return failure;
 }
 
 }  // namespace glintwave

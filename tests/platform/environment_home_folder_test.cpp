@@ -1,4 +1,4 @@
-#include "platform/home_directory.h"
+#include "platform/linux/environment_home_folder.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -16,7 +16,7 @@ namespace {
 
 using testing::ScopedEnvironment;
 
-TEST(HomeDirectoryTest, UsesAnAbsoluteHomeAndOtherwiseThePasswordDatabase) {
+TEST(EnvironmentHomeFolderTest, UsesAnAbsoluteHomeAndOtherwiseThePasswordDatabase) {
   const std::string fromDatabase = ::getpwuid(::geteuid())->pw_dir;
   struct Case {
     std::optional<std::string> home;
@@ -30,25 +30,26 @@ TEST(HomeDirectoryTest, UsesAnAbsoluteHomeAndOtherwiseThePasswordDatabase) {
   };
   for (const auto& c : cases) {
     const ScopedEnvironment scoped({{"HOME", c.home}});
-    EXPECT_EQ(platformHomeDirectory(), c.expected) << c.home.value_or("(unset)");
+    EXPECT_EQ(EnvironmentHomeFolder().path(), Result<std::string>(c.expected))
+        << c.home.value_or("(unset)");
   }
 }
 
 // Components in the home folder would otherwise be looked for, and removed, at the top of the
 // system's own folders.
-TEST(HomeDirectoryTest, AHomeThatLeadsToTheRootFolderIsNoHome) {
+TEST(EnvironmentHomeFolderTest, AHomeThatLeadsToTheRootFolderIsNoHome) {
   const testing::TempDir temp;
   const std::string linkToRoot = temp / "root";
   ASSERT_EQ(::symlink("/", linkToRoot.c_str()), 0);
   for (const std::string& home :
        std::vector<std::string>{"/", "//", "/.", "/./", "/..", "/usr/..", linkToRoot}) {
     const ScopedEnvironment scoped({{"HOME", home}});
-    EXPECT_EQ(platformHomeDirectory(), "") << home;
+    EXPECT_FALSE(EnvironmentHomeFolder().path()) << home;
   }
   for (const std::string& home :
        std::vector<std::string>{"/usr", temp.path(), temp.path() + "/not made yet"}) {
     const ScopedEnvironment scoped({{"HOME", home}});
-    EXPECT_EQ(platformHomeDirectory(), home);
+    EXPECT_EQ(EnvironmentHomeFolder().path(), Result<std::string>(home));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "platform/linux/posix_process_launcher.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -41,27 +41,33 @@ class InheritedDescriptors {
 
 // The shell keeps descriptors of its own (a redirection saves the one it replaces), so the child's
 // descriptors are told apart by what they lead to.
-TEST(ChildProcessTest, TheChildGetsNoDescriptorOfTheCallersButTheStandardThree) {
+TEST(PosixProcessLauncherTest, TheChildGetsNoDescriptorOfTheCallersButTheStandardThree) {
   const testing::TempDir temp;
   const std::string inheritedFile = temp / "inherited";
   const InheritedDescriptors inherited(inheritedFile);
   ASSERT_EQ(inherited.open_.size(), 2u);
   const char* const environment[] = {"PATH=/usr/bin:/bin", nullptr};
-  const auto finished = runChildProcess({"/bin/sh", "-c", "ls -l /proc/$$/fd/ >&2"}, environment);
-  ASSERT_EQ(finished.spawnError, 0);
-  EXPECT_TRUE(WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0);
-  EXPECT_NE(finished.errorOutput.find(" 0 -> /dev/null"), std::string::npos)
-      << finished.errorOutput;
-  EXPECT_EQ(finished.errorOutput.find(inheritedFile), std::string::npos) << finished.errorOutput;
+  const auto finished =
+      PosixProcessLauncher().run({"/bin/sh", "-c", "ls -l /proc/$$/fd/ >&2"}, environment);
+  ASSERT_TRUE(finished) << finished.failure().message;
+  EXPECT_TRUE(WIFEXITED(finished->status) && WEXITSTATUS(finished->status) == 0);
+  EXPECT_NE(finished->errorOutput.find(" 0 -> /dev/null"), std::string::npos)
+      << finished->errorOutput;
+  EXPECT_EQ(finished->errorOutput.find(inheritedFile), std::string::npos) << finished->errorOutput;
 }
 
-TEST(ChildProcessTest, ReportsTheStatusTheErrorOutputAndAProgramThatCannotStart) {
+TEST(PosixProcessLauncherTest, ReportsTheStatusTheErrorOutputAndAProgramThatCannotStart) {
   const char* const environment[] = {nullptr};
-  const auto failed = runChildProcess({"/bin/sh", "-c", "echo why >&2; exit 3"}, environment);
-  EXPECT_EQ(failed.spawnError, 0);
-  EXPECT_TRUE(WIFEXITED(failed.status) && WEXITSTATUS(failed.status) == 3);
-  EXPECT_EQ(failed.errorOutput, "why\n");
-  EXPECT_EQ(runChildProcess({"/nonexistent/program"}, environment).spawnError, ENOENT);
+  const PosixProcessLauncher launcher;
+  const auto failed = launcher.run({"/bin/sh", "-c", "echo why >&2; exit 3"}, environment);
+  ASSERT_TRUE(failed) << failed.failure().message;
+  EXPECT_TRUE(WIFEXITED(failed->status) && WEXITSTATUS(failed->status) == 3);
+  EXPECT_EQ(failed->errorOutput, "why\n");
+  const auto absent = launcher.run({"/nonexistent/program"}, environment);
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(absent.failure().code, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(absent.failure().message,
+            "Could not start /nonexistent/program: No such file or directory");
 }
 
 }  // namespace

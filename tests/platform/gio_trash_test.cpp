@@ -1,4 +1,4 @@
-#include "platform/trash.h"
+#include "platform/linux/gio_trash.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST_F(TrashTest, MovesTheFileIntoTheHomeTrashWithItsRecord) {
     writeFile(program, "#!/bin/sh\n");
     c.prepare(trash);
 
-    EXPECT_EQ(moveToTrash(program), std::nullopt);
+    EXPECT_EQ(GioTrash().moveToTrash(program), std::nullopt);
 
     EXPECT_FALSE(entryExists(program));
     EXPECT_EQ(readFile(trash + "/files/glintwave-uninstaller"), "#!/bin/sh\n");
@@ -105,17 +105,17 @@ TEST_F(TrashTest, LeavesTheFileWhereItWasWhenTheRecordCannotBeWritten) {
   // A read-only place even for root: the sandbox binds the system folders read-only.
   fs::create_directory_symlink("/usr/share", trash + "/info");
 
-  const auto failure = moveToTrash(program);
+  const auto failure = GioTrash().moveToTrash(program);
 
   ASSERT_TRUE(failure.has_value());
-  EXPECT_FALSE(failure->empty());
+  EXPECT_FALSE(failure->message.empty());
   EXPECT_EQ(readFile(program), "#!/bin/sh\n");
   EXPECT_TRUE(fs::is_empty(trash + "/files"));
   EXPECT_EQ(strayEntries(), std::vector<std::string>{});
 }
 
 TEST_F(TrashTest, ReportsAnEntryThatDoesNotExist) {
-  const auto failure = moveToTrash(sandboxHome() + "/nowhere");
+  const auto failure = GioTrash().moveToTrash(sandboxHome() + "/nowhere");
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(entryExists(trash + "/files/nowhere"));
 }

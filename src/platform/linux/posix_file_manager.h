@@ -12,9 +12,9 @@ class PosixFileManager final : public FileManager {
   bool directoryExists(const std::string& path) const override;
   std::optional<std::vector<std::string>> contentsOfDirectory(
       const std::string& path) const override;
-  std::optional<RemovalError> removeItem(const std::string& path) override;
-  std::optional<RemovalError> removeFile(const std::string& path) override;
-  std::optional<RemovalError> removeEmptyDirectory(const std::string& path) override;
+  std::optional<Failure> removeItem(const std::string& path) override;
+  std::optional<Failure> removeFile(const std::string& path) override;
+  std::optional<Failure> removeEmptyDirectory(const std::string& path) override;
   bool removesWithRootRights() const override;
   std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override;
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/own_executable.h"
+#include "platform/process_launcher.h"
 #include "platform/scripting_bridge.h"
 
 namespace glintwave {
@@ -43,7 +45,14 @@ std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exi
 // build or judge scripts; the helper judges them.
 class ShellScriptBridge final : public ScriptingBridge {
  public:
+  ShellScriptBridge(const ProcessLauncher& processes, const OwnExecutable& ownExecutable)
+      : processes_(processes), ownExecutable_(ownExecutable) {}
+
   ScriptExecution execute(const std::string& source) override;
+
+ private:
+  const ProcessLauncher& processes_;
+  const OwnExecutable& ownExecutable_;
 };
 
 }  // namespace glintwave

@@ -1,4 +1,4 @@
-#include "platform/home_directory.h"
+#include "platform/linux/environment_home_folder.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -37,10 +37,12 @@ bool isRootFolder(const std::string& path) {
 
 }  // namespace
 
-std::string platformHomeDirectory() {
+Result<std::string> EnvironmentHomeFolder::path() const {
   std::string home = homeFromEnvironmentOrDatabase();
-  if (home.empty() || isRootFolder(home))
-    return {};
+  if (home.empty())
+    return Failure{"Neither HOME nor the password database names a home folder."};
+  if (isRootFolder(home))
+    return Failure{"The home folder \u201C" + home + "\u201D is the root folder."};
   return home;
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/linux/dpkg_package_database.h"
+#include "platform/linux/environment_home_folder.h"
+#include "platform/linux/gio_trash.h"
+#include "platform/linux/posix_file_manager.h"
+#include "platform/linux/posix_process_launcher.h"
+#include "platform/linux/proc_own_executable.h"
+#include "platform/linux/shell_script_bridge.h"
+
+namespace glintwave {
+
+// The real services of the machine the program runs on: the program's one composition root. The
+// entry builds one Machine and passes its services down to the model and the window; nothing else
+// builds a real service. It also reads the user's home folder, once.
+class Machine {
+ public:
+  Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The user's home folder, read from the system on first use and kept for the process; empty
+  // when the system names none, so that the components in the home folder are never looked for.
+  const std::string& home();
+
+  PosixProcessLauncher processes;
+  ProcOwnExecutable ownExecutable;
+  EnvironmentHomeFolder homeFolder;
+  PosixFileManager files;
+  ShellScriptBridge bridge{processes, ownExecutable};
+  GioTrash trash;
+  DpkgPackageDatabase packages{processes};
+
+ private:
+  std::once_flag homeOnce_;
+  std::string home_;
+};
+
+}  // namespace glintwave

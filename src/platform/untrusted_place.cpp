@@ -1,0 +1,16 @@
+#include "platform/untrusted_place.h"
+
+namespace glintwave {
+
+std::string UntrustedPlace::description() const {
+  const std::string place = "\u201C" + path + "\u201D";
+  switch (kind) {
+    case Kind::changeableByOthers:
+      return place + " can be changed by other users; nothing was removed";
+    case Kind::uncheckable:
+      return place + " cannot be checked; nothing was removed";
+  }
+  return place;
+}
+
+}  // namespace glintwave
