@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list          list the components, whether each is installed and whether
+                  it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all  remove every component that is installed
+  --yes           remove without asking first
+  --dry-run       show what would be removed, and remove nothing
+  --json          write the report as one JSON object to standard output
+  --help          show this help and end
+  --version       show the version and end
+
+Components: %1
+
+Exit status: 0 every selected component removed, or nothing to do; 1 at least one
+failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
+authorisation cancelled or refused, nothing system-wide touched.
+</source>
+        <translation>Aufruf: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Entfernt das Audio-Plug-in Glintwave. Ohne Optionen öffnet es sein Fenster.
+
+  --list          die Komponenten auflisten, ob jede installiert ist und ob sie
+                  Administratorrechte braucht
+  --remove NAME...  die genannten Komponenten entfernen, die installiert sind
+  --remove --all  jede installierte Komponente entfernen
+  --yes           entfernen, ohne vorher zu fragen
+  --dry-run       zeigen, was entfernt würde, und nichts entfernen
+  --json          den Bericht als ein JSON-Objekt auf die Standardausgabe schreiben
+  --help          diese Hilfe zeigen und enden
+  --version       die Version zeigen und enden
+
+Komponenten: %1
+
+Rückgabewert: 0 jede gewählte Komponente entfernt, oder nichts zu tun; 1 mindestens
+eine fehlgeschlagen; 2 falsche Argumente, oder das Entfernen wurde nicht bestätigt;
+3 Administrator-Autorisierung abgebrochen oder verweigert, systemweit nichts berührt.
+</translation>
+    </message>
+    <message>
+        <source>Unknown option “%1”.</source>
+        <translation>Unbekannte Option „%1“.</translation>
+    </message>
+    <message>
+        <source>Unknown component “%1”. The components are: %2.</source>
+        <translation>Unbekannte Komponente „%1“. Die Komponenten sind: %2.</translation>
+    </message>
+    <message>
+        <source>--list and --remove cannot be used together.</source>
+        <translation>--list und --remove können nicht zusammen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--remove needs --all or the names of the components to remove.</source>
+        <translation>--remove braucht --all oder die Namen der zu entfernenden Komponenten.</translation>
+    </message>
+    <message>
+        <source>--remove takes either --all or names of components, not both.</source>
+        <translation>--remove nimmt entweder --all oder Namen von Komponenten, nicht beides.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --remove.</source>
+        <translation>%1 kann nur mit --remove verwendet werden.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --list or --remove.</source>
+        <translation>%1 kann nur mit --list oder --remove verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>Unerwartetes Argument „%1“.</translation>
+    </message>
+    <message>
+        <source>Run glintwave-uninstaller --help to see the options.</source>
+        <translation>Mit glintwave-uninstaller --help werden die Optionen angezeigt.</translation>
+    </message>
+    <message>
+        <source>Nothing to remove.</source>
+        <translation>Nichts zu entfernen.</translation>
+    </message>
+    <message>
+        <source>These components would be removed:</source>
+        <translation>Diese Komponenten würden entfernt:</translation>
+    </message>
+    <message>
+        <source>Nothing was removed: standard input is not a terminal, so the removal cannot be confirmed. Add --yes to remove without asking.</source>
+        <translation>Nichts wurde entfernt: Die Standardeingabe ist kein Terminal, daher kann das Entfernen nicht bestätigt werden. Mit --yes wird ohne Nachfrage entfernt.</translation>
+    </message>
+    <message>
+        <source>Nothing was removed.</source>
+        <translation>Nichts wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>The system-wide components need an administrator&apos;s authorisation.</source>
+        <translation>Die systemweiten Komponenten brauchen die Autorisierung eines Administrators.</translation>
+    </message>
+    <message>
+        <source>These components will be removed:</source>
+        <translation>Diese Komponenten werden entfernt:</translation>
+    </message>
+    <message>
+        <source>Remove this component? [y/N]</source>
+        <translation>Diese Komponente entfernen? [y/N]</translation>
+    </message>
+    <message>
+        <source>Remove these %1 components? [y/N]</source>
+        <translation>Diese %1 Komponenten entfernen? [y/N]</translation>
+    </message>
+    <message>
+        <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
+        <translation>Kein Bildschirm gefunden. Mit glintwave-uninstaller --help erfahren Sie, wie Sie im Terminal entfernen.</translation>
+    </message>
+</context>
+<context>
     <name>ConfirmationAlert</name>
     <message>
         <source>Uninstall Glintwave?</source>

@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list          list the components, whether each is installed and whether
+                  it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all  remove every component that is installed
+  --yes           remove without asking first
+  --dry-run       show what would be removed, and remove nothing
+  --json          write the report as one JSON object to standard output
+  --help          show this help and end
+  --version       show the version and end
+
+Components: %1
+
+Exit status: 0 every selected component removed, or nothing to do; 1 at least one
+failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
+authorisation cancelled or refused, nothing system-wide touched.
+</source>
+        <translation>Uso: glintwave-uninstaller [--list | --remove (--all | NOMBRE...)] [OPCIÓN...]
+Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
+
+  --list          listar los componentes, si cada uno está instalado y si
+                  necesita derechos de administrador
+  --remove NOMBRE...  eliminar los componentes nombrados que estén instalados
+  --remove --all  eliminar todos los componentes instalados
+  --yes           eliminar sin preguntar antes
+  --dry-run       mostrar lo que se eliminaría, sin eliminar nada
+  --json          escribir el informe como un objeto JSON en la salida estándar
+  --help          mostrar esta ayuda y terminar
+  --version       mostrar la versión y terminar
+
+Componentes: %1
+
+Estado de salida: 0 cada componente elegido eliminado, o nada que hacer; 1 al menos
+uno falló; 2 argumentos incorrectos, o la eliminación no se confirmó; 3 autorización
+de administrador cancelada o denegada, nada del sistema tocado.
+</translation>
+    </message>
+    <message>
+        <source>Unknown option “%1”.</source>
+        <translation>Opción desconocida «%1».</translation>
+    </message>
+    <message>
+        <source>Unknown component “%1”. The components are: %2.</source>
+        <translation>Componente desconocido «%1». Los componentes son: %2.</translation>
+    </message>
+    <message>
+        <source>--list and --remove cannot be used together.</source>
+        <translation>--list y --remove no se pueden usar juntos.</translation>
+    </message>
+    <message>
+        <source>--remove needs --all or the names of the components to remove.</source>
+        <translation>--remove necesita --all o los nombres de los componentes que eliminar.</translation>
+    </message>
+    <message>
+        <source>--remove takes either --all or names of components, not both.</source>
+        <translation>--remove admite --all o nombres de componentes, no ambos.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --remove.</source>
+        <translation>%1 solo se puede usar con --remove.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --list or --remove.</source>
+        <translation>%1 solo se puede usar con --list o --remove.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>Argumento inesperado «%1».</translation>
+    </message>
+    <message>
+        <source>Run glintwave-uninstaller --help to see the options.</source>
+        <translation>Ejecute glintwave-uninstaller --help para ver las opciones.</translation>
+    </message>
+    <message>
+        <source>Nothing to remove.</source>
+        <translation>Nada que eliminar.</translation>
+    </message>
+    <message>
+        <source>These components would be removed:</source>
+        <translation>Se eliminarían estos componentes:</translation>
+    </message>
+    <message>
+        <source>Nothing was removed: standard input is not a terminal, so the removal cannot be confirmed. Add --yes to remove without asking.</source>
+        <translation>No se eliminó nada: la entrada estándar no es un terminal, así que no se puede confirmar la eliminación. Añada --yes para eliminar sin preguntar.</translation>
+    </message>
+    <message>
+        <source>Nothing was removed.</source>
+        <translation>No se eliminó nada.</translation>
+    </message>
+    <message>
+        <source>The system-wide components need an administrator&apos;s authorisation.</source>
+        <translation>Los componentes del sistema necesitan la autorización de un administrador.</translation>
+    </message>
+    <message>
+        <source>These components will be removed:</source>
+        <translation>Se eliminarán estos componentes:</translation>
+    </message>
+    <message>
+        <source>Remove this component? [y/N]</source>
+        <translation>¿Eliminar este componente? [y/N]</translation>
+    </message>
+    <message>
+        <source>Remove these %1 components? [y/N]</source>
+        <translation>¿Eliminar estos %1 componentes? [y/N]</translation>
+    </message>
+    <message>
+        <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
+        <translation>No se encontró ninguna pantalla. Ejecute glintwave-uninstaller --help para eliminar desde un terminal.</translation>
+    </message>
+</context>
+<context>
     <name>ConfirmationAlert</name>
     <message>
         <source>Uninstall Glintwave?</source>

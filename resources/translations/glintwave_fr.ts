@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list          list the components, whether each is installed and whether
+                  it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all  remove every component that is installed
+  --yes           remove without asking first
+  --dry-run       show what would be removed, and remove nothing
+  --json          write the report as one JSON object to standard output
+  --help          show this help and end
+  --version       show the version and end
+
+Components: %1
+
+Exit status: 0 every selected component removed, or nothing to do; 1 at least one
+failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
+authorisation cancelled or refused, nothing system-wide touched.
+</source>
+        <translation>Utilisation : glintwave-uninstaller [--list | --remove (--all | NOM...)] [OPTION...]
+Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
+
+  --list          lister les composants, si chacun est installé et s’il
+                  demande les droits d’administrateur
+  --remove NOM...  supprimer les composants nommés qui sont installés
+  --remove --all  supprimer tous les composants installés
+  --yes           supprimer sans demander d’abord
+  --dry-run       montrer ce qui serait supprimé, et ne rien supprimer
+  --json          écrire le rapport en un seul objet JSON sur la sortie standard
+  --help          afficher cette aide et terminer
+  --version       afficher la version et terminer
+
+Composants : %1
+
+Code de sortie : 0 chaque composant choisi supprimé, ou rien à faire ; 1 au moins un
+a échoué ; 2 arguments erronés, ou suppression non confirmée ; 3 autorisation
+d’administrateur annulée ou refusée, rien touché au niveau du système.
+</translation>
+    </message>
+    <message>
+        <source>Unknown option “%1”.</source>
+        <translation>Option inconnue « %1 ».</translation>
+    </message>
+    <message>
+        <source>Unknown component “%1”. The components are: %2.</source>
+        <translation>Composant inconnu « %1 ». Les composants sont : %2.</translation>
+    </message>
+    <message>
+        <source>--list and --remove cannot be used together.</source>
+        <translation>--list et --remove ne peuvent pas être utilisés ensemble.</translation>
+    </message>
+    <message>
+        <source>--remove needs --all or the names of the components to remove.</source>
+        <translation>--remove demande --all ou les noms des composants à supprimer.</translation>
+    </message>
+    <message>
+        <source>--remove takes either --all or names of components, not both.</source>
+        <translation>--remove prend soit --all, soit des noms de composants, pas les deux.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --remove.</source>
+        <translation>%1 ne peut être utilisé qu’avec --remove.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --list or --remove.</source>
+        <translation>%1 ne peut être utilisé qu’avec --list ou --remove.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>Argument inattendu « %1 ».</translation>
+    </message>
+    <message>
+        <source>Run glintwave-uninstaller --help to see the options.</source>
+        <translation>Lancez glintwave-uninstaller --help pour voir les options.</translation>
+    </message>
+    <message>
+        <source>Nothing to remove.</source>
+        <translation>Rien à supprimer.</translation>
+    </message>
+    <message>
+        <source>These components would be removed:</source>
+        <translation>Ces composants seraient supprimés :</translation>
+    </message>
+    <message>
+        <source>Nothing was removed: standard input is not a terminal, so the removal cannot be confirmed. Add --yes to remove without asking.</source>
+        <translation>Rien n’a été supprimé : l’entrée standard n’est pas un terminal, la suppression ne peut donc pas être confirmée. Ajoutez --yes pour supprimer sans demander.</translation>
+    </message>
+    <message>
+        <source>Nothing was removed.</source>
+        <translation>Rien n’a été supprimé.</translation>
+    </message>
+    <message>
+        <source>The system-wide components need an administrator&apos;s authorisation.</source>
+        <translation>Les composants du système demandent l’autorisation d’un administrateur.</translation>
+    </message>
+    <message>
+        <source>These components will be removed:</source>
+        <translation>Ces composants vont être supprimés :</translation>
+    </message>
+    <message>
+        <source>Remove this component? [y/N]</source>
+        <translation>Supprimer ce composant ? [y/N]</translation>
+    </message>
+    <message>
+        <source>Remove these %1 components? [y/N]</source>
+        <translation>Supprimer ces %1 composants ? [y/N]</translation>
+    </message>
+    <message>
+        <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
+        <translation>Aucun affichage trouvé. Lancez glintwave-uninstaller --help pour supprimer depuis un terminal.</translation>
+    </message>
+</context>
+<context>
     <name>ConfirmationAlert</name>
     <message>
         <source>Uninstall Glintwave?</source>

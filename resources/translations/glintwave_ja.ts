@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list          list the components, whether each is installed and whether
+                  it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all  remove every component that is installed
+  --yes           remove without asking first
+  --dry-run       show what would be removed, and remove nothing
+  --json          write the report as one JSON object to standard output
+  --help          show this help and end
+  --version       show the version and end
+
+Components: %1
+
+Exit status: 0 every selected component removed, or nothing to do; 1 at least one
+failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
+authorisation cancelled or refused, nothing system-wide touched.
+</source>
+        <translation>使い方: glintwave-uninstaller [--list | --remove (--all | 名前...)] [オプション...]
+オーディオプラグイン Glintwave を削除します。オプションなしではウィンドウを開きます。
+
+  --list          コンポーネントと、それぞれがインストールされているか、
+                  管理者権限が必要かを一覧表示する
+  --remove 名前...  指定したコンポーネントのうちインストールされているものを削除する
+  --remove --all  インストールされているすべてのコンポーネントを削除する
+  --yes           確認せずに削除する
+  --dry-run       削除されるものを表示し、何も削除しない
+  --json          レポートを 1 つの JSON オブジェクトとして標準出力に書く
+  --help          このヘルプを表示して終了する
+  --version       バージョンを表示して終了する
+
+コンポーネント: %1
+
+終了ステータス: 0 選択したすべてのコンポーネントを削除、または何もすることがない;
+1 少なくとも 1 つが失敗; 2 引数の誤り、または削除が確認されなかった;
+3 管理者の認証が取り消されたか拒否された（システム全体のものには触れていない）。
+</translation>
+    </message>
+    <message>
+        <source>Unknown option “%1”.</source>
+        <translation>不明なオプション「%1」。</translation>
+    </message>
+    <message>
+        <source>Unknown component “%1”. The components are: %2.</source>
+        <translation>不明なコンポーネント「%1」。コンポーネントは次のとおりです: %2。</translation>
+    </message>
+    <message>
+        <source>--list and --remove cannot be used together.</source>
+        <translation>--list と --remove は同時に使用できません。</translation>
+    </message>
+    <message>
+        <source>--remove needs --all or the names of the components to remove.</source>
+        <translation>--remove には --all か、削除するコンポーネントの名前が必要です。</translation>
+    </message>
+    <message>
+        <source>--remove takes either --all or names of components, not both.</source>
+        <translation>--remove には --all かコンポーネントの名前のどちらか一方を指定します。</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --remove.</source>
+        <translation>%1 は --remove と一緒にのみ使用できます。</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --list or --remove.</source>
+        <translation>%1 は --list または --remove と一緒にのみ使用できます。</translation>
+    </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>予期しない引数「%1」。</translation>
+    </message>
+    <message>
+        <source>Run glintwave-uninstaller --help to see the options.</source>
+        <translation>オプションを見るには glintwave-uninstaller --help を実行してください。</translation>
+    </message>
+    <message>
+        <source>Nothing to remove.</source>
+        <translation>削除するものはありません。</translation>
+    </message>
+    <message>
+        <source>These components would be removed:</source>
+        <translation>次のコンポーネントが削除されます（試行のみ）:</translation>
+    </message>
+    <message>
+        <source>Nothing was removed: standard input is not a terminal, so the removal cannot be confirmed. Add --yes to remove without asking.</source>
+        <translation>何も削除されませんでした: 標準入力が端末ではないため、削除を確認できません。確認せずに削除するには --yes を付けてください。</translation>
+    </message>
+    <message>
+        <source>Nothing was removed.</source>
+        <translation>何も削除されませんでした。</translation>
+    </message>
+    <message>
+        <source>The system-wide components need an administrator&apos;s authorisation.</source>
+        <translation>システム全体のコンポーネントには管理者の認証が必要です。</translation>
+    </message>
+    <message>
+        <source>These components will be removed:</source>
+        <translation>次のコンポーネントを削除します:</translation>
+    </message>
+    <message>
+        <source>Remove this component? [y/N]</source>
+        <translation>このコンポーネントを削除しますか? [y/N]</translation>
+    </message>
+    <message>
+        <source>Remove these %1 components? [y/N]</source>
+        <translation>これら %1 個のコンポーネントを削除しますか? [y/N]</translation>
+    </message>
+    <message>
+        <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
+        <translation>ディスプレイが見つかりません。端末から削除するには glintwave-uninstaller --help を実行してください。</translation>
+    </message>
+</context>
+<context>
     <name>ConfirmationAlert</name>
     <message>
         <source>Uninstall Glintwave?</source>

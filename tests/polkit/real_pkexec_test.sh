@@ -6,7 +6,10 @@
 # Each case checks every row's outcome, what the agent was asked, what pkexec ran, and /Library
 # before and after. Last, the helper authorised for real is handed a script of someone else's and
 # refuses it. Runs inside private-system.sh, whose polkit knows the installed helper's policy.
-# Usage: real_pkexec_test.sh DRIVER INSTALLED_DRIVER [TRANSCRIPT_DIR]
+# With PROGRAM, the program's command line goes the same way as an ordinary user: behind the
+# terminal agent with the right and a wrong password, and on a terminal of its own with no agent
+# running, where pkexec's own agent asks for the password on that terminal.
+# Usage: real_pkexec_test.sh DRIVER INSTALLED_DRIVER [TRANSCRIPT_DIR [PROGRAM]]
 set -euo pipefail
 
 # --- What the administrator is asked and what the user sees; the one place to change them. -----
@@ -32,6 +35,7 @@ declare -A driver=([shell]=$1 [helper]=$2)
 helper=$(dirname "$2")/../libexec/glintwave-uninstaller/remove-system-components
 helper=$(realpath "$helper")
 transcripts=${3:-}
+program=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/install-components.sh"
 : "${GLINTWAVE_USER:?run inside private-system.sh}" "${GLINTWAVE_ADMIN_PASSWORD:?}" "${GLINTWAVE_SYSLOG:?}"
@@ -223,6 +227,66 @@ grep -q 'refused' "$dir/errors" || fail "helper refuses: no refusal said: $(cat 
 grep -qxF "==== AUTHENTICATION COMPLETE ====" <<<"$(plain_transcript "$dir")" ||
   fail "helper refuses: the administrator was not asked: $(plain_transcript "$dir")"
 echo "--- helper refuses: $(cat "$dir/errors")"
+
+# --- The command line, as the user, through the real pkexec. ---
+# The status of each component in a JSON report, "name=status" in order.
+report_statuses() {
+  python3 -c 'import json, sys
+print(" ".join(c["name"] + "=" + c["status"] for c in json.loads(sys.argv[1])["components"]))' "$1" \
+    2>&1
+}
+if [ -n "$program" ]; then
+  all_removed="vst3=removed au=removed aax=removed factory-presets=removed settings=removed user-presets=removed au-presets=removed"
+  refused="vst3=failed au=failed aax=failed factory-presets=failed settings=removed user-presets=removed au-presets=removed"
+  for entry in "right-password|password:$GLINTWAVE_ADMIN_PASSWORD|0|$all_removed" \
+    "wrong-password|password:not-the-password|3|$refused"; do
+    IFS='|' read -r name answer expected_status expected_report <<<"$entry"
+    case_name="command line, $name"
+    install_all
+    before=$(system_listing)
+    run_with_agent "/tmp/cases/command-line-$name" terminal "$answer" \
+      "$program" --remove --all --yes --json
+    [ "$run_status" = "$expected_status" ] ||
+      fail "$case_name: exit $run_status (stderr: $(cat "/tmp/cases/command-line-$name/errors"))"
+    [ "$(report_statuses "$run_output")" = "$expected_report" ] ||
+      fail "$case_name: the report was $run_output"
+    if [ "$name" = wrong-password ]; then
+      [ "$(system_listing)" = "$before" ] || fail "$case_name: files under /Library were touched"
+    else
+      [ -z "$(find /Library -path '*Glintwave*')" ] || fail "$case_name: components left"
+    fi
+    echo "--- $case_name: exit $run_status; $(report_statuses "$run_output")"
+  done
+
+  # No agent but pkexec's own, on the terminal the program runs on: after the question, pkexec's
+  # textual agent must ask for the password on that same terminal. What it then makes of the
+  # typed password is pkexec's; in this harness it has refused it, so only the asking is checked.
+  install_all
+  status=0
+  terminal_run=$(timeout 90 python3 - "$program" "$user" "$home" <<'PY'
+import re
+import sys
+import pexpect
+
+program, user, home = sys.argv[1:]
+child = pexpect.spawn("setpriv", [f"--reuid={user}", f"--regid={user}", "--init-groups", "env",
+                                  "-i", f"HOME={home}", "PATH=/usr/bin:/bin", program, "--remove",
+                                  "--all"], encoding="utf-8", timeout=60)
+child.expect_exact("Remove these 7 components? [y/N] ")
+child.sendline("y")
+child.expect("==== AUTHENTICATING FOR .*Password: ")
+print(re.sub(r"\x1b\[[0-9;]*m", "", child.after).replace("\r", ""))
+child.sendintr()
+child.expect(pexpect.EOF)
+child.close()
+PY
+  ) || status=$?
+  echo "--- command line on its own terminal:"
+  echo "$terminal_run"
+  [ "$status" = 0 ] || fail "command line on its own terminal: pkexec did not ask there ($status)"
+  grep -qxF "${prompt[shell]}" <<<"$terminal_run" ||
+    fail "command line on its own terminal: the prompt was: $terminal_run"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glintwave {
+
+// What one start of the program was asked to do.
+enum class CommandLineAction { window, help, version, list, remove, usageError };
+
+// Whether --remove takes every component or the ones named.
+enum class Selection { named, all };
+
+// What is wrong with the arguments, and the argument it is about, when there is one.
+struct UsageError {
+  enum class Kind {
+    none,
+    unknownOption,
+    unknownComponent,
+    listAndRemove,
+    noSelection,
+    allAndNames,
+    needsRemove,
+    needsListOrRemove,
+    unexpectedArgument,
+  };
+  Kind kind = Kind::none;
+  std::string argument;
+};
+
+// The program's own options, read from its arguments. It only recognises its long options: with
+// none of them among the arguments the window starts, and every argument is left to the toolkit
+// as it stands (-platform, -style and the like). It runs nothing and prints nothing.
+class CommandLine {
+ public:
+  // Reads the arguments after the program's name.
+  static CommandLine parse(const std::vector<std::string>& arguments);
+
+  CommandLineAction action() const { return action_; }
+  Selection selection() const { return selection_; }
+  // The component names given to --remove, as typed, in the order given.
+  const std::vector<std::string>& names() const { return names_; }
+  bool assumeYes() const { return assumeYes_; }
+  bool dryRun() const { return dryRun_; }
+  bool json() const { return json_; }
+  // Set for CommandLineAction::usageError only.
+  const UsageError& usageError() const { return usageError_; }
+
+ private:
+  CommandLine& fail(UsageError::Kind kind, std::string argument = {});
+
+  CommandLineAction action_ = CommandLineAction::window;
+  Selection selection_ = Selection::named;
+  std::vector<std::string> names_;
+  bool assumeYes_ = false;
+  bool dryRun_ = false;
+  bool json_ = false;
+  UsageError usageError_;
+};
+
+}  // namespace glintwave

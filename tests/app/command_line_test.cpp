@@ -1,0 +1,75 @@
+// How the arguments choose between the window and the command line, and what each combination of
+// the program's own options asks for.
+
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace glintwave {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  CommandLineAction action;
+  UsageError::Kind error = UsageError::Kind::none;
+  std::string errorArgument = {};
+};
+
+class CommandLineParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParseTest, ChoosesTheActionOrSaysWhatIsWrong) {
+  const auto line = CommandLine::parse(GetParam().arguments);
+  EXPECT_EQ(line.action(), GetParam().action);
+  EXPECT_EQ(line.usageError().kind, GetParam().error);
+  EXPECT_EQ(line.usageError().argument, GetParam().errorArgument);
+}
+
+using enum CommandLineAction;
+using Kind = UsageError::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineParseTest,
+    ::testing::Values(
+        ParseCase{"nothing", {}, window},
+        // The toolkit's options, with one or two dashes, and even a component's name, are left
+        // to the window.
+        ParseCase{
+            "toolkit_options", {"-platform", "offscreen", "--style", "Fusion", "vst3"}, window},
+        ParseCase{"help_wins", {"--remove", "--bogus", "--help"}, help},
+        ParseCase{"version", {"--version"}, version}, ParseCase{"list", {"--list", "--json"}, list},
+        ParseCase{"remove_all", {"--remove", "--all", "--yes", "--dry-run", "--json"}, remove},
+        ParseCase{"remove_named", {"vst3", "--remove", "au-presets"}, remove},
+        ParseCase{"toolkit_option_with_ours",
+                  {"--list", "-platform", "offscreen"},
+                  usageError,
+                  Kind::unknownOption,
+                  "-platform"},
+        ParseCase{"unknown_name",
+                  {"--remove", "vst3", "vst2"},
+                  usageError,
+                  Kind::unknownComponent,
+                  "vst2"},
+        ParseCase{
+            "list_and_remove", {"--list", "--remove", "--all"}, usageError, Kind::listAndRemove},
+        ParseCase{"remove_nothing", {"--remove", "--yes"}, usageError, Kind::noSelection},
+        ParseCase{"all_and_names", {"--remove", "--all", "aax"}, usageError, Kind::allAndNames},
+        ParseCase{"list_with_yes", {"--list", "--yes"}, usageError, Kind::needsRemove, "--yes"},
+        ParseCase{
+            "list_with_a_name", {"--list", "aax"}, usageError, Kind::unexpectedArgument, "aax"},
+        ParseCase{"dry_run_alone", {"--dry-run"}, usageError, Kind::needsRemove, "--dry-run"},
+        ParseCase{"json_alone", {"--json"}, usageError, Kind::needsListOrRemove, "--json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineParse, KeepsTheNamesAndTheFlagsOfARemoval) {
+  const auto line = CommandLine::parse({"--remove", "settings", "--dry-run", "vst3"});
+  EXPECT_EQ(line.selection(), Selection::named);
+  EXPECT_EQ(line.names(), (std::vector<std::string>{"settings", "vst3"}));
+  EXPECT_TRUE(line.dryRun());
+  EXPECT_FALSE(line.assumeYes());
+  EXPECT_FALSE(line.json());
+  EXPECT_EQ(CommandLine::parse({"--remove", "--all"}).selection(), Selection::all);
+}
+
+}  // namespace
+}  // namespace glintwave

@@ -1,0 +1,302 @@
+#!/usr/bin/python3
+"""The real program's command line, run inside run-sandboxed.sh with the stand-in pkexec of
+tests/platform/fake-pkexec.sh in place of the real one: every option, every exit status and outcome
+word, the JSON report held against its schema, the refusal without a terminal, the prompt answered
+on a pseudo-terminal, and the disk before and after each run.
+
+Usage: command_line_test.py PROGRAM
+"""
+import json
+import os
+import subprocess
+import sys
+
+import pexpect
+
+PROGRAM = sys.argv[1]
+HOME = os.environ["HOME"]
+USER = 65534  # an ordinary user, for whom the system-wide batch goes through pkexec
+NAMES = ["vst3", "au", "aax", "factory-presets", "settings", "user-presets", "au-presets"]
+SYSTEM = NAMES[:4]
+KEYS = ["name", "title", "paths", "system", "found", "selected", "status", "reason"]
+STATUS_WORDS = {"removed", "skipped", "failed", "not-installed", "found", "missing"}
+PLAIN_ENV = {"HOME": HOME, "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
+
+failures = []
+
+
+def fail(case, message):
+    failures.append(f"{case}: {message}")
+    print(f"FAIL: {case}: {message}", file=sys.stderr)
+
+
+def run(arguments, user=0, env=None, stdin=subprocess.DEVNULL):
+    command = [PROGRAM, *arguments]
+    if user:
+        command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *command]
+    return subprocess.run(command, env=env or PLAIN_ENV, stdin=stdin, capture_output=True,
+                          text=True, timeout=60)
+
+
+# The stand-in pkexec's answer and its record of calls.
+os.makedirs("/tmp/pkexec", exist_ok=True)
+os.chmod("/tmp/pkexec", 0o777)
+
+# The catalog as the program itself lists it, so no path is restated here.
+listing = json.loads(run(["--list", "--json"]).stdout)
+PATHS = {component["name"]: component["paths"][0] for component in listing["components"]}
+
+
+def empty_machine():
+    for top in ("/Library", HOME):
+        subprocess.run(["find", top, "-mindepth", "1", "-maxdepth", "1", "-exec", "rm", "-rf",
+                        "{}", "+"], check=True)
+
+
+def install(names, owner=0):
+    empty_machine()
+    for name in names:
+        os.makedirs(f"{PATHS[name]}/Contents")
+        with open(f"{PATHS[name]}/Contents/file", "w") as out:
+            out.write("data\n")
+        with open(f"{PATHS[name]}/.DS_Store", "w") as out:
+            out.write("finder\n")
+    subprocess.run(["chown", "-R", f"{owner}:{owner}", "/Library", HOME], check=True)
+
+
+def snapshot():
+    """Every entry below /Library and the home folder: kind, mode, size, modification time and,
+    for files, the bytes."""
+    entries = {}
+    for top in ("/Library", HOME):
+        for folder, dirs, files in os.walk(top):
+            for name in dirs + files:
+                path = os.path.join(folder, name)
+                info = os.lstat(path)
+                content = open(path, "rb").read() if name in files else None
+                entries[path] = (info.st_mode, info.st_size, info.st_mtime_ns, content)
+    return entries
+
+
+def check_schema(case, report, expect_names=NAMES):
+    if set(report) != {"version", "components"} or report["version"] != 1:
+        return fail(case, f"the report's top level is {sorted(report)}")
+    names = [component.get("name") for component in report["components"]]
+    if names != expect_names:
+        fail(case, f"the components are {names}")
+    for component in report["components"]:
+        if list(component) != KEYS:
+            fail(case, f"{component.get('name')} has the keys {list(component)}")
+            continue
+        types = [str, str, list, bool, bool, bool, str]
+        if not all(isinstance(component[key], kind) for key, kind in zip(KEYS, types)):
+            fail(case, f"{component['name']} has a value of the wrong type: {component}")
+        if component["status"] not in STATUS_WORDS:
+            fail(case, f"{component['name']} has the status {component['status']!r}")
+        failed = component["status"] == "failed"
+        if failed != isinstance(component["reason"], str) or (not failed and component["reason"]
+                                                                is not None):
+            fail(case, f"{component['name']} has the reason {component['reason']!r}")
+        if component["system"] != (component["name"] in SYSTEM):
+            fail(case, f"{component['name']} says system={component['system']}")
+
+
+def statuses_of(report):
+    return {component["name"]: component["status"] for component in report["components"]}
+
+
+def outcome(removed=(), failed=(), installed=NAMES):
+    """The status of each component after a run: removed, failed, skipped (installed but not
+    chosen) or not-installed."""
+    words = {}
+    for name in NAMES:
+        if name in removed:
+            words[name] = "removed"
+        elif name in failed:
+            words[name] = "failed"
+        else:
+            words[name] = "skipped" if name in installed else "not-installed"
+    return words
+
+
+def probe(installed):
+    return {name: "found" if name in installed else "missing" for name in NAMES}
+
+
+everything = NAMES
+# One case a row: what is installed, by whom the program runs, what pkexec answers, the
+# arguments, the exit status, each component's status, and whether the disk may change.
+CASES = [
+    ("list everything", everything, 0, None, ["--list", "--json"], 0, probe(everything), False),
+    ("list nothing", [], 0, None, ["--list", "--json"], 0, probe([]), False),
+    ("dry run", everything, 0, None, ["--remove", "--all", "--dry-run", "--json"], 0,
+     probe(everything), False),
+    ("remove all", everything, 0, None, ["--remove", "--all", "--yes", "--json"], 0,
+     outcome(removed=everything), True),
+    ("remove two by name", everything, 0, None,
+     ["--remove", "settings", "vst3", "--yes", "--json"], 0,
+     outcome(removed=["vst3", "settings"]), True),
+    ("remove one not installed", ["au"], 0, None, ["--remove", "vst3", "--yes", "--json"], 0,
+     outcome(installed=["au"]), False),
+    # Nothing to remove: nothing to confirm either, so no terminal is needed.
+    ("nothing installed", [], 0, None, ["--remove", "--all", "--json"], 0, outcome(installed=[]),
+     False),
+    ("no terminal to confirm on", everything, 0, None, ["--remove", "--all", "--json"], 2, None,
+     False),
+    ("unknown name", everything, 0, None, ["--remove", "vst3", "vst2", "--yes"], 2, None, False),
+    ("list and remove", everything, 0, None, ["--list", "--remove", "--all"], 2, None, False),
+    ("as a user, authorised", everything, USER, "run", ["--remove", "--all", "--yes", "--json"],
+     0, outcome(removed=everything), True),
+    ("as a user, prompt dismissed", everything, USER, "dismiss",
+     ["--remove", "--all", "--yes", "--json"], 3,
+     outcome(removed=NAMES[4:], failed=SYSTEM), True),
+    ("as a user, not authorised", everything, USER, "not-authorized",
+     ["--remove", "--all", "--yes", "--json"], 3,
+     outcome(removed=NAMES[4:], failed=SYSTEM), True),
+    # The folder above the AAX plug-in may not be changed: the privileged script fails on it.
+    ("as a user, the script fails", ["aax", "settings"], USER, "run",
+     ["--remove", "--all", "--yes", "--json"], 1,
+     outcome(removed=["settings"], failed=["aax"], installed=["aax", "settings"]), True),
+]
+LOCKED = {"as a user, the script fails": "aax"}
+
+for case, installed, user, pkexec_mode, arguments, status, expected, may_touch in CASES:
+    install(installed, owner=user)
+    if pkexec_mode:
+        with open("/tmp/pkexec/mode", "w") as out:
+            out.write(pkexec_mode)
+    locked = os.path.dirname(PATHS[LOCKED[case]]) if case in LOCKED else None
+    if locked:
+        os.chmod(locked, 0o555)
+    before = snapshot()
+    result = run(arguments, user=user)
+    if locked:
+        os.chmod(locked, 0o755)
+    if result.returncode != status:
+        fail(case, f"exit {result.returncode}, not {status}; stderr: {result.stderr}")
+    if not may_touch and snapshot() != before:
+        fail(case, "the disk changed")
+    if expected is None:
+        if result.stdout:
+            fail(case, f"something on standard output: {result.stdout!r}")
+        if not result.stderr.strip():
+            fail(case, "no message on standard error")
+        continue
+    try:
+        report = json.loads(result.stdout)
+    except json.JSONDecodeError as error:
+        fail(case, f"standard output is not one JSON object ({error}): {result.stdout!r}")
+        continue
+    check_schema(case, report)
+    if statuses_of(report) != expected:
+        fail(case, f"the statuses were {statuses_of(report)}, not {expected}")
+    selected = [c["name"] for c in report["components"] if c["selected"]]
+    for component in report["components"]:
+        if component["status"] == "removed" and os.path.lexists(component["paths"][0]):
+            fail(case, f"{component['name']} is reported removed but still there")
+        if component["status"] == "failed" and not os.path.lexists(component["paths"][0]):
+            fail(case, f"{component['name']} is reported failed but is gone")
+    if "--list" in arguments and selected:
+        fail(case, f"a listing selected {selected}")
+
+# The reasons of a refused batch, and /Library untouched by it.
+install(everything, owner=USER)
+with open("/tmp/pkexec/mode", "w") as out:
+    out.write("dismiss")
+system_before = {path: entry for path, entry in snapshot().items() if path.startswith("/Library")}
+report = json.loads(run(["--remove", "--all", "--yes", "--json"], user=USER).stdout)
+reasons = {c["name"]: c["reason"] for c in report["components"] if c["status"] == "failed"}
+if reasons != {name: "Authorization cancelled" for name in SYSTEM}:
+    fail("dismissed reasons", f"{reasons}")
+system_after = {path: entry for path, entry in snapshot().items() if path.startswith("/Library")}
+if system_after != system_before:
+    fail("dismissed reasons", "/Library changed")
+
+# A user-level removal that fails: the settings' folder may not be changed by the user.
+install(["settings"], owner=USER)
+parent = os.path.dirname(PATHS["settings"])
+os.chmod(parent, 0o555)
+result = run(["--remove", "settings", "--yes"], user=USER)
+os.chmod(parent, 0o755)
+lines = {line.split()[0]: line.split()[1] for line in result.stdout.splitlines()
+         if line and not line.startswith(" ")}
+reason_lines = [line.strip() for line in result.stdout.splitlines() if line.startswith(" ")]
+if result.returncode != 1 or lines.get("settings") != "failed" or not reason_lines:
+    fail("user-level failure, as text", f"exit {result.returncode}:\n{result.stdout}")
+elif "Permission denied" not in reason_lines[0]:
+    fail("user-level failure, as text", f"the reason was {reason_lines[0]!r}")
+
+# Every outcome word in the text report, one run.
+install(["vst3", "au", "settings"])
+result = run(["--remove", "vst3", "user-presets", "--yes"])
+words = {line.split()[0]: line.split()[1] for line in result.stdout.splitlines()}
+if words != outcome(removed=["vst3"], installed=["vst3", "au", "settings"]):
+    fail("text report", f"exit {result.returncode}:\n{result.stdout}")
+
+# The listing as text: name, found or missing, system or user, title, path; one line each.
+install(["aax"])
+result = run(["--list"])
+rows = [line.split(None, 3) for line in result.stdout.splitlines()]
+if [row[0] for row in rows] != NAMES or rows[2][1:3] != ["found", "system"] or \
+        rows[4][1:3] != ["missing", "user"] or not rows[2][3].endswith(PATHS["aax"]):
+    fail("text listing", result.stdout)
+
+# A dry run names what would go and leaves every byte where it was.
+install(everything)
+before = snapshot()
+result = run(["--remove", "--all", "--dry-run"])
+if result.returncode != 0 or [line.split()[0] for line in result.stdout.splitlines()] != NAMES:
+    fail("dry run as text", f"exit {result.returncode}:\n{result.stdout}")
+if snapshot() != before:
+    fail("dry run as text", "the disk changed")
+
+# Help and version need no display and speak the user's language; without an option and a
+# display the program says what to do instead of aborting.
+for case, arguments, env, status, stream, text in [
+    ("help", ["--help"], PLAIN_ENV, 0, "stdout", "--remove (--all | NAME...)"),
+    ("help in German", ["--help"], {**PLAIN_ENV, "LC_ALL": "de_DE.UTF-8", "LANGUAGE": "de"}, 0,
+     "stdout", "Aufruf: glintwave-uninstaller"),
+    ("version", ["--version"], PLAIN_ENV, 0, "stdout", "glintwave-uninstaller 1.0.0"),
+    ("no display", [], PLAIN_ENV, 2, "stderr",
+     "No display found. Run glintwave-uninstaller --help to remove from a terminal."),
+    ("no display, in French", [], {**PLAIN_ENV, "LC_ALL": "fr_FR.UTF-8", "LANGUAGE": "fr"}, 2,
+     "stderr", "Aucun affichage trouvé."),
+]:
+    result = run(arguments, env=env)
+    if result.returncode != status or text not in getattr(result, stream):
+        fail(case, f"exit {result.returncode}; stdout {result.stdout!r}; stderr {result.stderr!r}")
+
+# The question on a terminal, answered as a person would.
+for case, answer, status, gone in [
+    ("answered yes", "y", 0, True),
+    ("answered no", "n", 2, False),
+    ("answered with Enter", "", 2, False),
+    ("answered with end of input", None, 2, False),
+]:
+    install(["vst3", "settings"])
+    before = snapshot()
+    child = pexpect.spawn(PROGRAM, ["--remove", "--all"], env=PLAIN_ENV, encoding="utf-8",
+                          timeout=30)
+    try:
+        child.expect_exact("These components will be removed:")
+        child.expect_exact("Remove these 2 components? [y/N] ")
+        if answer is None:
+            child.sendeof()
+        else:
+            child.sendline(answer)
+        child.expect(pexpect.EOF)
+    except pexpect.ExceptionPexpect as error:
+        fail(case, f"the terminal showed {child.before!r} ({type(error).__name__})")
+    child.close()
+    if child.exitstatus != status:
+        fail(case, f"exit {child.exitstatus}, not {status}; the terminal showed {child.before!r}")
+    left = any(os.path.lexists(PATHS[name]) for name in ("vst3", "settings"))
+    if gone == left:
+        fail(case, "the components are " + ("still there" if left else "gone"))
+    if not gone and snapshot() != before:
+        fail(case, "the disk changed")
+
+if failures:
+    print(f"{len(failures)} check(s) failed", file=sys.stderr)
+    sys.exit(1)
+print("command line: all checks passed")

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The fleet's playbook run by the real ansible-playbook against three hosts that are private roots
+# on this machine, reached through chroot (connection_plugins/private_root.py): each root is made
+# of the machine's top-level folders bound read-only, with a /Library, /root, /home, /tmp and /run
+# of its own. Host A holds all seven components, host B none, host C only the VST3 plug-in, on a
+# read-only mount so that it cannot be removed. A must end with nothing left and succeed, B must
+# report nothing to do, and C alone must fail. Everything lives in a mount namespace of its own
+# and vanishes with it; the reports and the playbook's output are kept in OUTPUT_DIR.
+# Usage: fleet_test.sh PROGRAM SOURCE_DIR OUTPUT_DIR
+# Exits 77 when not run as root: chroot and the mounts need it.
+set -euo pipefail
+if [ "${1-}" != --inside ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: the private roots need root" >&2
+    exit 77
+  fi
+  exec unshare --mount --propagation private -- bash "$0" --inside "$@"
+fi
+shift
+program=$(realpath "$1") source_dir=$(realpath "$2") output=$3
+mkdir -p "$output"
+output=$(realpath "$output")
+rm -rf "$output/reports" && mkdir -p "$output/reports"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+scratch=$(mktemp -d /tmp/glintwave-fleet.XXXXXX)
+trap 'umount -R "$scratch" 2>/dev/null; rmdir "$scratch"' EXIT
+mount -t tmpfs -o mode=755 tmpfs "$scratch"
+
+bind_read_only() {
+  mkdir -p "$2"
+  mount --rbind "$1" "$2"
+  mount -o remount,bind,ro "$2"
+}
+
+# make_root FOLDER: a host's root.
+make_root() {
+  local root=$1 entry name node
+  mkdir -p "$root"
+  for entry in /*; do
+    name=${entry#/}
+    case $name in
+      proc | dev | tmp | home | root | run | Library | lost+found) continue ;;
+    esac
+    if [ -L "$entry" ]; then
+      ln -s "$(readlink "$entry")" "$root/$name"
+    elif [ -d "$entry" ]; then
+      bind_read_only "$entry" "$root/$name"
+    fi
+  done
+  mkdir -m 755 "$root/home" "$root/run" "$root/Library" "$root/dev" "$root/proc"
+  mkdir -m 700 "$root/root"
+  mkdir -m 1777 "$root/tmp"
+  mount -t proc proc "$root/proc"
+  for node in null zero full random urandom tty; do
+    : >"$root/dev/$node"
+    mount --bind "/dev/$node" "$root/dev/$node"
+  done
+  ln -s /proc/self/fd "$root/dev/fd"
+  # The program under test, wherever the build lies.
+  bind_read_only "$(dirname "$program")" "$root$(dirname "$program")"
+}
+
+# The components' paths for root's home inside a host, as the program itself lists them.
+component_path() {
+  chroot "$1" /usr/bin/env -i HOME=/root "$program" --list --json |
+    python3 -c 'import json, sys
+print(next(c["paths"][0] for c in json.load(sys.stdin)["components"] if c["name"] == sys.argv[1]))' "$2"
+}
+
+install_component() {
+  local root=$1 path
+  path=$root$(component_path "$1" "$2")
+  mkdir -p "$path/Contents"
+  echo data >"$path/Contents/file"
+  echo finder >"$path/.DS_Store"
+}
+
+names=(vst3 au aax factory-presets settings user-presets au-presets)
+for host in host-a host-b host-c; do
+  make_root "$scratch/$host"
+done
+for name in "${names[@]}"; do
+  install_component "$scratch/host-a" "$name"
+done
+install_component "$scratch/host-c" vst3
+vst3_on_c=$scratch/host-c$(component_path "$scratch/host-c" vst3)
+mount --bind "$vst3_on_c" "$vst3_on_c"
+mount -o remount,bind,ro "$vst3_on_c"
+
+mkdir -p "$scratch/controller"
+cat >"$scratch/inventory.ini" <<INVENTORY
+[fleet]
+host-a ansible_host=$scratch/host-a
+host-b ansible_host=$scratch/host-b
+host-c ansible_host=$scratch/host-c
+
+[fleet:vars]
+ansible_connection=private_root
+ansible_python_interpreter=/usr/bin/python3
+ansible_become_method=su
+glintwave_uninstaller=$program
+glintwave_report_dir=$output/reports
+INVENTORY
+
+# The controller reaches each host as root already; Ansible would then leave become out, so it is
+# told to go through su all the same, as it does for an administrator's account.
+status=0
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8 \
+  ANSIBLE_CONNECTION_PLUGINS="$source_dir/tests/fleet/connection_plugins" \
+  ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 \
+  ANSIBLE_BECOME_ALLOW_SAME_USER=1 \
+  timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.ini" \
+  "$source_dir/deploy/ansible/remove-glintwave.yml" >"$output/ansible-playbook.log" 2>&1 ||
+  status=$?
+cat "$output/ansible-playbook.log"
+
+[ "$status" = 2 ] || fail "ansible-playbook exited $status, not 2 (a host failed)"
+for expected in "host-a .*failed=0" "host-b .*failed=0" "host-c .*failed=1"; do
+  grep -Eq "^$expected " "$output/ansible-playbook.log" || fail "the recap lacks: $expected"
+done
+
+# Each host's report, held against what the host held.
+statuses() {
+  python3 -c 'import json, sys
+print(" ".join(c["name"] + "=" + c["status"] for c in json.load(open(sys.argv[1]))["components"]))' \
+    "$output/reports/$1.json" 2>&1
+}
+all_removed=$(printf '%s=removed ' "${names[@]}")
+none_installed=$(printf '%s=not-installed ' "${names[@]}")
+c_expected="vst3=failed ${none_installed#vst3=not-installed }"
+[ "$(statuses host-a)" = "${all_removed% }" ] || fail "host A reported: $(statuses host-a)"
+[ "$(statuses host-b)" = "${none_installed% }" ] || fail "host B reported: $(statuses host-b)"
+[ "$(statuses host-c)" = "${c_expected% }" ] || fail "host C reported: $(statuses host-c)"
+left=$(find "$scratch/host-a/Library" "$scratch/host-a/root" -path '*Glintwave*')
+[ -z "$left" ] || fail "host A still holds: $left"
+[ -e "$vst3_on_c/Contents/file" ] || fail "host C's read-only plug-in changed"
+
+# The summary lines, one per host, as the playbook printed them.
+grep -E '^ +"host-[abc]: ' "$output/ansible-playbook.log" | sed -e 's/^ *"//' -e 's/",\?$//' \
+  >"$output/summary.txt" || true
+cat "$output/summary.txt"
+grep -q '^host-a: success, removed 7' "$output/summary.txt" || fail "no success line for host A"
+grep -q '^host-b: nothing to do' "$output/summary.txt" || fail "no nothing-to-do line for host B"
+grep -q '^host-c: FAILED (exit 1), removed 0, failed 1: vst3: ' "$output/summary.txt" ||
+  fail "no failure line for host C"
+[ "$(wc -l <"$output/summary.txt")" = 3 ] || fail "the summary is not one line per host"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "fleet: all checks passed"
