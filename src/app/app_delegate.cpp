@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/content_view.h"
+#include "ui/modal_window_keeper.h"
 
 namespace glintwave {
 
@@ -39,6 +40,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(new ContentView(*model_));
+  new ModalWindowKeeper(*window);
   // Polished first, so the size is the one the window will have once shown.
   window->ensurePolished();
   window->adjustSize();
