@@ -6,6 +6,7 @@
 
 #include "app/desktop_services.h"
 #include "ui/content_view.h"
+#include "ui/modal_window_keeper.h"
 
 namespace glintwave {
 
@@ -42,6 +43,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(new ContentView(*model_, desktopServices(machine_)));
+  new ModalWindowKeeper(*window);
   // Polished first, so the size is the one the window will have once shown.
   window->ensurePolished();
   window->adjustSize();

@@ -8,7 +8,11 @@
 namespace glintwave {
 
 GlintwaveUninstallerApp::GlintwaveUninstallerApp(int& argc, char** argv)
-    : application_(argc, argv), translations_(QLocale::system()), delegate_(machine_) {
+    : displaySession_(argc, argv),
+      application_(argc, argv),
+      translations_(QLocale::system()),
+      delegate_(machine_) {
+  displaySession_.restoreEnvironment();
   QApplication::setApplicationName(AppDelegate::kWindowTitle);
   // The desktop entry that the desktop matches the window to, for its name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("com.korvaneulmstead.GlintwaveUninstaller"));

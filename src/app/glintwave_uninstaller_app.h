@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/app_delegate.h"
+#include "app/display_session.h"
 #include "app/translations.h"
 
 namespace glintwave {
@@ -18,6 +19,8 @@ class GlintwaveUninstallerApp {
   int exec();
 
  private:
+  // Declared before the application object, which reads the platform it chooses.
+  DisplaySession displaySession_;
   QApplication application_;
   // Installed before the delegate builds anything that shows a text.
   Translations translations_;

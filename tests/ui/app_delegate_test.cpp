@@ -47,8 +47,9 @@ TEST_F(AppDelegateTest, ProbesBeforeAnyWindowThenShowsOneFixedCentredWindow) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), "Glintwave Uninstaller");
-  ASSERT_EQ(window->children().count(), 2) << "a layout and the content";
-  const auto* content = dynamic_cast<ContentView*>(window->children().last());
+  const auto widgets = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(widgets.count(), 1) << "the content alone";
+  const auto* content = dynamic_cast<ContentView*>(widgets.first());
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(window->size(), QSize(ContentView::kWidth, content->sizeHint().height()))
       << "the window takes the content's size";
