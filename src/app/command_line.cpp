@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/component_names.h"
+#include "items/catalog.h"
 
 namespace glintwave {
 
@@ -76,8 +76,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     return line.fail(UsageError::Kind::needsListOrRemove, "--json");
   }
 
+  const std::vector<std::string> knownNames = componentNames();
   for (const auto& name : positional) {
-    if (!isComponentName(name))
+    if (std::ranges::find(knownNames, name) == knownNames.end())
       return line.fail(UsageError::Kind::unknownComponent, name);
   }
   const bool all = given("--all");

@@ -12,15 +12,23 @@
 #include <iostream>
 
 #include "app/authorisation_refusal.h"
-#include "app/component_names.h"
 #include "app/component_report.h"
 #include "app/translations.h"
+#include "items/catalog.h"
 #include "platform/file_manager.h"
 #include "platform/scripting_bridge.h"
 
 namespace glintwave {
 
 namespace {
+
+// Every component's name, in catalog order, separated by ", ".
+std::string nameList() {
+  std::string list;
+  for (const auto& name : componentNames())
+    list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
 
 // Every text below is marked with QT_TRANSLATE_NOOP for lupdate and translated here at run time.
 std::string translated(const char* text) {
@@ -54,7 +62,7 @@ std::string helpText() {
              "Exit status: 0 every selected component removed, or nothing to do; 1 at least one\n"
              "failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator\n"
              "authorisation cancelled or refused, nothing system-wide touched.\n")
-      .arg(QString::fromStdString(componentNameList()))
+      .arg(QString::fromStdString(nameList()))
       .toStdString();
 }
 
@@ -65,7 +73,7 @@ std::string usageErrorText(const UsageError& error) {
     case UsageError::Kind::unknownComponent:
       return QCoreApplication::translate("CommandLine",
                                          "Unknown component “%1”. The components are: %2.")
-          .arg(QString::fromStdString(error.argument), QString::fromStdString(componentNameList()))
+          .arg(QString::fromStdString(error.argument), QString::fromStdString(nameList()))
           .toStdString();
     case UsageError::Kind::listAndRemove:
       return translated(
@@ -99,8 +107,7 @@ bool isSelected(const ComponentReport::Line& line) {
 bool chosen(const CommandLine& line, const RemovalItem& item) {
   if (line.selection() == Selection::all)
     return true;
-  const auto name = nameForTitle(item.title());
-  return name && std::ranges::find(line.names(), *name) != line.names().end();
+  return std::ranges::find(line.names(), item.name()) != line.names().end();
 }
 
 bool isYes(std::string answer) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/component_names.h"
-
 namespace glintwave {
 
 namespace {
@@ -77,8 +75,7 @@ std::string padded(std::string text, std::size_t width) {
 
 ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) {
   for (const auto& item : model.items()) {
-    const auto name = nameForTitle(item->title());
-    lines_.push_back({.name = std::string(name.value_or(item->title())),
+    lines_.push_back({.name = item->name(),
                       .title = item->title(),
                       .paths = item->paths(),
                       .system = item->requiresAdmin(),

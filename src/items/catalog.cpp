@@ -8,9 +8,10 @@ namespace {
 enum class StartTicked { whenFound, never };
 
 // A component in a system-wide folder: its detail is its one path.
-RemovalItem::Definition systemComponent(std::string title, std::string path,
+RemovalItem::Definition systemComponent(std::string name, std::string title, std::string path,
                                         std::vector<std::string> pruneParents = {}) {
-  return {.title = std::move(title),
+  return {.name = std::move(name),
+          .title = std::move(title),
           .detail = path,
           .paths = {std::move(path)},
           .pruneParents = std::move(pruneParents),
@@ -27,7 +28,7 @@ bool isHomeFolder(const std::string& home) {
 // A component in the user's home folder: plain concatenation, no expansion or normalisation.
 // Without a home folder the component has no paths at all, so it is never probed, never found
 // and never removed.
-RemovalItem::Definition userComponent(const std::string& home, std::string title,
+RemovalItem::Definition userComponent(const std::string& home, std::string name, std::string title,
                                       const std::string& suffix,
                                       const std::vector<std::string>& pruneSuffixes,
                                       StartTicked startTicked) {
@@ -38,7 +39,8 @@ RemovalItem::Definition userComponent(const std::string& home, std::string title
     for (const auto& pruneSuffix : pruneSuffixes)
       pruneParents.push_back(home + pruneSuffix);
   }
-  return {.title = std::move(title),
+  return {.name = std::move(name),
+          .title = std::move(title),
           .detail = "~" + suffix,
           .paths = std::move(paths),
           .pruneParents = std::move(pruneParents),
@@ -50,13 +52,14 @@ RemovalItem::Definition userComponent(const std::string& home, std::string title
 // spellings: bracketed for presets, plain for the settings.
 std::vector<RemovalItem::Definition> userComponentDefinitions(const std::string& home) {
   return {
-      userComponent(home, "Settings & license",
+      userComponent(home, "settings", "Settings & license",
                     "/Library/Application Support/Korvane Ulmstead/Glintwave",
                     {"/Library/Application Support/Korvane Ulmstead"}, StartTicked::whenFound),
-      userComponent(home, "User presets", "/Documents/[Korvane] Ulmstead/Presets/Glintwave",
+      userComponent(home, "user-presets", "User presets",
+                    "/Documents/[Korvane] Ulmstead/Presets/Glintwave",
                     {"/Documents/[Korvane] Ulmstead/Presets", "/Documents/[Korvane] Ulmstead"},
                     StartTicked::never),
-      userComponent(home, "Audio Unit presets",
+      userComponent(home, "au-presets", "Audio Unit presets",
                     "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave",
                     {"/Library/Audio/Presets/[Korvane] Ulmstead"}, StartTicked::never),
   };
@@ -66,11 +69,12 @@ std::vector<RemovalItem::Definition> userComponentDefinitions(const std::string&
 
 std::vector<RemovalItem::Definition> systemComponentDefinitions() {
   return {
-      systemComponent("VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"),
-      systemComponent("Audio Unit (AU)", "/Library/Audio/Plug-Ins/Components/Glintwave.component"),
-      systemComponent("AAX plug-in",
+      systemComponent("vst3", "VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"),
+      systemComponent("au", "Audio Unit (AU)",
+                      "/Library/Audio/Plug-Ins/Components/Glintwave.component"),
+      systemComponent("aax", "AAX plug-in",
                       "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin"),
-      systemComponent("Factory presets",
+      systemComponent("factory-presets", "Factory presets",
                       "/Library/Application Support/[Korvane] Ulmstead/Glintwave",
                       {"/Library/Application Support/[Korvane] Ulmstead"}),
   };
@@ -84,6 +88,16 @@ std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
       items.push_back(std::make_shared<RemovalItem>(std::move(definition), files));
   }
   return items;
+}
+
+std::vector<std::string> componentNames() {
+  std::vector<std::string> names;
+  // The names do not depend on the home folder; the user's components are defined without one.
+  for (const auto& definitions : {systemComponentDefinitions(), userComponentDefinitions({})}) {
+    for (const auto& definition : definitions)
+      names.push_back(definition.name);
+  }
+  return names;
 }
 
 }  // namespace glintwave

@@ -6,6 +6,7 @@ namespace glintwave {
 
 RemovalItem::RemovalItem(Definition definition, const FileManager& files)
     : id_(Uuid::random()),
+      name_(std::move(definition.name)),
       title_(std::move(definition.title)),
       detail_(std::move(definition.detail)),
       paths_(std::move(definition.paths)),

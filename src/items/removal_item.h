@@ -26,8 +26,12 @@ class RemovalItem {
     bool value_;
   };
 
-  // The constructor's arguments, named at the call site. Only `pruneParents` may be left out.
+  // The constructor's arguments, named at the call site. Only `name` and `pruneParents` may be
+  // left out.
   struct Definition {
+    // The component's short, stable name for scripts and the command line ("vst3"); never
+    // translated or shown in the window.
+    std::string name = {};
     std::string title;
     std::string detail;
     std::vector<std::string> paths;
@@ -43,6 +47,7 @@ class RemovalItem {
   RemovalItem& operator=(const RemovalItem&) = delete;
 
   const Uuid& id() const { return id_; }
+  const std::string& name() const { return name_; }
   const std::string& title() const { return title_; }
   const std::string& detail() const { return detail_; }
   const std::vector<std::string>& paths() const { return paths_; }
@@ -62,6 +67,7 @@ class RemovalItem {
 
  private:
   Uuid id_;
+  std::string name_;
   std::string title_;
   std::string detail_;
   std::vector<std::string> paths_;
