@@ -1,5 +1,9 @@
 #pragma once
 
+// The application layer (app/): the program's entry, its composition root (this Machine), the
+// window's delegate and the command line. It may include every other layer; no other layer
+// includes it.
+
 #include <mutex>
 #include <string>
 

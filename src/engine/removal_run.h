@@ -1,5 +1,9 @@
 #pragma once
 
+// The engine layer (engine/): the removal run, the privileged script, its wrapper and its outcome.
+// It includes the items (items/) and the platform's interfaces (platform/), never the model or the
+// window, and no Qt header.
+
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The items layer (items/): the removable components, their status, their change channels and the
+// catalog that defines them. It includes the standard library and the platform's interfaces
+// (platform/) only, and knows nothing of the engine, the model or the window.
+
 #include <string>
 #include <vector>
 

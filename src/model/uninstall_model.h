@@ -1,5 +1,9 @@
 #pragma once
 
+// The model layer (model/): the one observable model that the front ends read and drive. It
+// includes the engine (engine/), the items (items/) and the platform's interfaces (platform/),
+// never a front end, and no Qt header.
+
 #include <memory>
 #include <string>
 #include <vector>

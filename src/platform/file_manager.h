@@ -1,5 +1,10 @@
 #pragma once
 
+// The platform layer (platform/): the interfaces of the services the core and the window use, and
+// the values they speak in (Failure, Result, UntrustedPlace). It includes nothing of the program's
+// other layers. This system's implementations live in platform/linux/, which only a composition
+// root (app/machine.h, the helper, test drivers) includes.
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The window layer (ui/): the views of the one window, its alert and its small helpers (Qt
+// Widgets). It includes the model (model/) and the items (items/), never the engine's private
+// steps or a platform implementation: what it asks of the desktop comes in as AppServices.
+
 #include <QPixmap>
 #include <QWidget>
 #include <vector>
