@@ -17,4 +17,5 @@ install -D -m 755 "$driver" "$prefix/bin/uninstall_driver"
 exec bash "$here/private-system.sh" \
   --policy "$prefix/share/polkit-1/actions/com.korvaneulmstead.GlintwaveUninstaller.policy" \
   --bind "$binary_dir" --output "$transcripts" \
-  bash "$here/real_pkexec_test.sh" "$driver" "$prefix/bin/uninstall_driver" "$transcripts" $program
+  bash "$here/real_pkexec_test.sh" "$driver" "$prefix/bin/uninstall_driver" "$transcripts" \
+    ${program:+"$program"}
