@@ -10,6 +10,7 @@ cmake --build build -j "$(nproc)" --target glintwave-uninstaller first_frame bar
 exec bash tests/support/run-sandboxed.sh "$PWD" "$PWD/build" bash -c '
   source "$1/scripts/lib/components.sh"
   require_sandbox
+  read_components "$2/src/app/glintwave-uninstaller"
   install_all_components
   exec dbus-run-session -- python3 "$1/bench/startup.py" "$2/bench/first_frame" \
     "$2/src/app/glintwave-uninstaller" "$2/bench/bare_window" "$2/bench/text_window" "$3"

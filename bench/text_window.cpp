@@ -1,5 +1,7 @@
 // A yardstick that pays for text: a window of a given size that shows the program's texts for a
-// full list of components, in the fonts the program uses, as plain labels and buttons.
+// full list of components, in the fonts the program uses, as plain labels and buttons. The rows
+// are the catalog's titles and details; it is built without a home folder, so only the system
+// components' four places are looked up.
 // Usage: text_window WIDTH HEIGHT
 
 #include <QApplication>
@@ -9,13 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <string>
 
+#include "items/catalog.h"
+#include "platform/linux/posix_file_manager.h"
 #include "ui/text_style.h"
 
 namespace {
 
-QLabel* label(const char* text, const QFont& font) {
-  auto* result = new QLabel(QString::fromUtf8(text));
+QLabel* label(const std::string& text, const QFont& font) {
+  auto* result = new QLabel(QString::fromStdString(text));
   result->setFont(font);
   return result;
 }
@@ -41,21 +46,12 @@ int main(int argc, char** argv) {
   header->addWidget(new QPushButton(QStringLiteral("Deselect All")));
   layout->addLayout(header);
 
-  const char* const rows[][2] = {
-      {"VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"},
-      {"Audio Unit (AU)", "/Library/Audio/Plug-Ins/Components/Glintwave.component"},
-      {"AAX plug-in", "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin"},
-      {"Factory presets", "/Library/Application Support/[Korvane] Ulmstead/Glintwave"},
-      {"Settings & license", "~/Library/Application Support/Korvane Ulmstead/Glintwave"},
-      {"User presets", "~/Documents/[Korvane] Ulmstead/Presets/Glintwave"},
-      {"Audio Unit presets", "~/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave"},
-  };
-  for (const auto& row : rows) {
+  for (const auto& item : glintwave::buildCatalog({}, glintwave::PosixFileManager())) {
     auto* line = new QHBoxLayout;
     line->addWidget(new QCheckBox);
     auto* texts = new QVBoxLayout;
-    texts->addWidget(label(row[0], textFont(TextStyle::body, FontWeight::medium)));
-    texts->addWidget(label(row[1], textFont(TextStyle::caption)));
+    texts->addWidget(label(item->title(), textFont(TextStyle::body, FontWeight::medium)));
+    texts->addWidget(label(item->detail(), textFont(TextStyle::caption)));
     line->addLayout(texts, 1);
     layout->addLayout(line);
   }

@@ -8,6 +8,7 @@ source "$(dirname "$0")/components.sh"
 source "$(dirname "$0")/x_session.sh"
 require_sandbox
 
+read_components "$program"
 install_all_components
 trap stop_xvfb EXIT
 start_xvfb

@@ -17,11 +17,12 @@ program=$1 screens=$2
 source "$(dirname "$0")/driving.sh"
 start_session
 
-system_paths=("${system_components[@]}")
-settings=$settings_component
-user_presets=$user_presets_component
-au_presets=$au_presets_component
+settings=${component_path[settings]}
+user_presets=${component_path[user-presets]}
+au_presets=${component_path[au-presets]}
 
+# The component of the first row, which run 1 unticks with the mouse.
+first_row=${component_path[${component_names[0]}]}
 # The position of the first row's tick box inside the window: below the header (16 + 40 + 16),
 # the divider (1), the list's inset (4) and the row's inset (6), and 16 in from the left.
 first_tick_box=(24 91)
@@ -50,13 +51,14 @@ check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
 check "the window shows the outcome" wait_for_screen_change "$before"
 screenshot "$screens/4-finished.png"
 
-for path in "${system_paths[@]:1}" "$settings"; do
+for path in "${system_components[@]}" "$settings"; do
+  [ "$path" != "$first_row" ] || continue
   check "ticked component removed: $path" test ! -e "$path"
 done
-check "unticked component kept" test -f "${system_paths[0]}/Contents/Info.plist"
+check "unticked component kept" test -f "$first_row/Contents/Info.plist"
 check "user presets untouched" test "$(cat "$user_presets/Mine.preset")" = "my own preset"
 check "Audio Unit presets untouched" test -f "$au_presets/Contents/Info.plist"
-check "emptied vendor folder pruned" test ! -e "/Library/Application Support/[Korvane] Ulmstead"
+check "emptied vendor folder pruned" test ! -e "$(dirname "${component_path[factory-presets]}")"
 check "emptied settings folder pruned" test ! -e "$(dirname "$settings")"
 
 xdotool windowfocus --sync "$window"
@@ -94,7 +96,7 @@ check "nothing lands in the working folder" test -z "$(ls -A "$working_folder")"
 
 echo "run 4: a run with failures"
 empty_machine
-for path in "${system_paths[@]:0:2}" "$settings"; do
+for path in "${component_path[vst3]}" "${component_path[au]}" "$settings"; do
   install_component "$path"
 done
 chown -R nobody: "$HOME" "$XDG_RUNTIME_DIR"
@@ -102,7 +104,7 @@ start_program setpriv --reuid=nobody --regid=nogroup --clear-groups
 confirm_removal
 screenshot "$screens/6-finished-with-failures.png"
 check "the user's own component is removed" test ! -e "$settings"
-check "the system components stay" test -d "${system_paths[0]}" -a -d "${system_paths[1]}"
+check "the system components stay" test -d "${component_path[vst3]}" -a -d "${component_path[au]}"
 press Return
 wait_for_exit "$program_pid" 30 || fail "Close does not end the program"
 check "the program ends normally (status $exit_status)" test "$exit_status" = 0

@@ -18,8 +18,8 @@ start_session
 # empties the machine.
 mounts=()
 
-settings=$settings_component
-vst3=${system_components[0]}
+settings=${component_path[settings]}
+vst3=${component_path[vst3]}
 
 # read_only_volume FOLDER: a small file system of its own at FOLDER, to be made read-only later.
 read_only_volume() {
@@ -126,7 +126,8 @@ for component in "$vst3" "$settings"; do
 done
 start_program
 confirm_removal
-for path in "${system_components[@]:1}"; do
+for path in "${system_components[@]}"; do
+  [ "$path" != "$vst3" ] || continue
   check "the other ticked components are removed: $path" wait_until 30 gone "$path"
 done
 check "the locked system component stays" test -f "$vst3/Contents/Locked/file"

@@ -28,7 +28,7 @@ window_digest() { import -window "$window" rgb:- 2>/dev/null | md5sum | cut -d' 
 window_differs() { [ "$(window_digest)" != "$1" ]; }
 components_gone() {
   local path
-  for path in "${system_components[@]}" "$settings_component"; do
+  for path in "${system_components[@]}" "${component_path[settings]}"; do
     [ ! -e "$path" ] || return 1
   done
 }

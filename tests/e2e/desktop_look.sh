@@ -21,6 +21,8 @@ source "$(dirname "$0")/../../scripts/lib/components.sh"
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 source "$(dirname "$0")/../../scripts/lib/checks.sh"
 require_sandbox
+read_components "$program"
+settings=${component_path[settings]}
 
 mkdir -p "$screens"
 rm -f "$screens"/look-*.png
@@ -36,7 +38,7 @@ empty_machine() {
 # install_a_mix: two system components, which an ordinary user cannot remove, and the user's own
 # settings, which go.
 install_a_mix() {
-  for path in "${system_components[@]:0:2}" "$settings_component"; do
+  for path in "${component_path[vst3]}" "${component_path[au]}" "$settings"; do
     install_component "$path"
   done
 }
@@ -121,8 +123,8 @@ RUN_AS_NOBODY=1 launch "Glintwave Uninstaller" \
 screenshot "$screens/look-de-ready.png"
 confirm_removal "Glintwave deinstallieren?" look-de
 screenshot "$screens/look-de-finished.png"
-check "the user's own component is removed" test ! -e "$settings_component"
-check "the system components stay" test -d "${system_components[0]}"
+check "the user's own component is removed" test ! -e "$settings"
+check "the system components stay" test -d "${component_path[vst3]}"
 close_with_return
 
 echo "2. English where the program does not speak the user's language"

@@ -10,10 +10,11 @@ failure_screenshot="$screens/failure.png"
 
 trash="$HOME/.local/share/Trash"
 
-# start_session: refuses to run outside the sandbox, empties the screenshot folder and starts a
-# private X server that stops with the script.
+# start_session: refuses to run outside the sandbox, reads the components as the program lists
+# them, empties the screenshot folder and starts a private X server that stops with the script.
 start_session() {
   require_sandbox
+  read_components "$program"
   mkdir -p "$screens"
   rm -f "$screens"/*.png
   trap stop_xvfb EXIT

@@ -17,6 +17,7 @@ source "$(dirname "$0")/../../scripts/lib/components.sh"
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 source "$(dirname "$0")/../../scripts/lib/checks.sh"
 require_sandbox
+read_components "$program"
 mkdir -p "$screens"
 rm -f "$screens"/*.png "$screens"/*.json
 
@@ -29,7 +30,7 @@ output_size=(1280 800)
 # sandbox's fresh /tmp and /dev/shm (for the compositor's shared buffers) are opened to all.
 chmod 1777 /tmp /dev/shm
 mkdir -p -m 1777 /tmp/.X11-unix
-install_component "$settings_component"
+install_component "${component_path[settings]}"
 chown -R nobody: "$HOME" "$XDG_RUNTIME_DIR"
 as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 copy=$(mktemp -d)/glintwave-uninstaller

@@ -12,6 +12,7 @@
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/shell_script_bridge.h"
 #include "support/fakes.h"
+#include "support/install.h"
 #include "support/sandbox.h"
 
 namespace glintwave {
@@ -25,17 +26,23 @@ const std::string kFactoryVendor = "/Library/Application Support/[Korvane] Ulmst
 
 class AdminScriptTest : public testing::SandboxedTest {
  protected:
-  std::vector<std::shared_ptr<RemovalItem>> catalogRows(std::initializer_list<int> rows) {
+  // The named components of the catalog, in the order given.
+  std::vector<std::shared_ptr<RemovalItem>> catalogItems(const std::vector<std::string>& names) {
     const auto items = buildCatalog("/home/tester", PosixFileManager());
     std::vector<std::shared_ptr<RemovalItem>> picked;
-    for (const int row : rows)
-      picked.push_back(items.at(static_cast<std::size_t>(row)));
+    for (const auto& name : names) {
+      for (const auto& item : items) {
+        if (item->name() == name)
+          picked.push_back(item);
+      }
+    }
+    EXPECT_EQ(picked.size(), names.size()) << "a name the catalog does not know";
     return picked;
   }
 };
 
 TEST_F(AdminScriptTest, APruneLineEndsInTheFixedShellFragment) {
-  const std::string script = adminScript(catalogRows({3}));
+  const std::string script = adminScript(catalogItems({"factory-presets"}));
   const std::string head = "d='" + kFactoryVendor;
   const std::size_t at = script.find('\n') + 1;
   ASSERT_EQ(script.compare(at, head.size(), head), 0) << script;
@@ -47,7 +54,7 @@ TEST_F(AdminScriptTest, APruneLineEndsInTheFixedShellFragment) {
 }
 
 TEST_F(AdminScriptTest, AllFourSystemComponentsGiveTheFiveLineScriptAndSource) {
-  const std::string script = adminScript(catalogRows({0, 1, 2, 3}));
+  const std::string script = adminScript(catalogItems(testing::kSystemComponents));
   const std::string expected =
       "/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
       "/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'\n"
@@ -71,11 +78,11 @@ TEST_F(AdminScriptTest, AllFourSystemComponentsGiveTheFiveLineScriptAndSource) {
 }
 
 TEST_F(AdminScriptTest, EachItemsRemovalLinesComeBeforeItsPruneLines) {
-  EXPECT_EQ(adminScript(catalogRows({3})),
+  EXPECT_EQ(adminScript(catalogItems({"factory-presets"})),
             "/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
             "d='/Library/Application Support/[Korvane] Ulmstead" +
                 kPruneTail);
-  EXPECT_EQ(adminScript(catalogRows({0, 2})),
+  EXPECT_EQ(adminScript(catalogItems({"vst3", "aax"})),
             "/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
             "/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'");
 
@@ -123,7 +130,7 @@ TEST_F(AdminScriptTest, TheBridgeParsesBackExactlyTheWrappedScript) {
       "line\nfeeds\r\nand\ttabs",
       std::string("nul\0byte", 8),
       "\xff\xfe invalid utf-8",
-      adminScript(catalogRows({0, 1, 2, 3})),
+      adminScript(catalogItems(testing::kSystemComponents)),
   };
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> length(0, 64);
@@ -202,19 +209,22 @@ TEST_F(AdminScriptTest, TheAllowedScriptsAreExactlyThoseOfEachSetOfTheCatalogsSy
   const std::vector<std::string> allowed = allowedAdminScripts();
   // What the removal run composes: the privileged items of the real catalog, picked in order.
   std::vector<std::string> composed;
-  for (int subset = 1; subset < 16; ++subset) {
-    std::vector<std::shared_ptr<RemovalItem>> picked;
-    for (int row = 0; row < 4; ++row) {
-      if (subset & (1 << row))
-        picked.push_back(catalogRows({row}).front());
+  const std::vector<std::string>& system = testing::kSystemComponents;
+  const unsigned subsets = 1u << system.size();
+  for (unsigned subset = 1; subset < subsets; ++subset) {
+    std::vector<std::string> names;
+    for (std::size_t bit = 0; bit < system.size(); ++bit) {
+      if (subset & (1u << bit))
+        names.push_back(system[bit]);
     }
+    const auto picked = catalogItems(names);
     ASSERT_TRUE(
         std::ranges::all_of(picked, [](const auto& item) { return item->requiresAdmin(); }));
     composed.push_back(adminScript(picked));
   }
   EXPECT_EQ(std::set<std::string>(allowed.begin(), allowed.end()),
             std::set<std::string>(composed.begin(), composed.end()));
-  EXPECT_EQ(allowed.size(), 15u);
+  EXPECT_EQ(allowed.size(), subsets - 1);
   // No path of the user's own components reaches a privileged script.
   for (const auto& script : allowed)
     EXPECT_EQ(script.find("/home/"), std::string::npos) << script;

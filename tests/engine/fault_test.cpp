@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/uninstall_model.h"
@@ -69,19 +71,19 @@ class FaultTest : public testing::SandboxedTest {
  protected:
   // Installs every component and builds the model with `ticked` selected, over the real file
   // system and the real privileged shell (the sandbox runs the tests as root).
-  UninstallModel& prepare(const std::set<int>& ticked) {
-    testing::installRows(sandboxHome(), testing::kAllRows);
+  UninstallModel& prepare(const std::vector<std::string>& ticked) {
+    testing::installComponents(sandboxHome(), testing::kAllComponents);
     writeFile("/Library/Audio/Plug-Ins/VST3/Another.vst3/Contents/x");
     writeFile(sandboxHome() + "/Documents/letter.txt");
     model_.emplace(sandboxHome(), files_, bridge_);
-    for (std::size_t row = 0; row < model_->items().size(); ++row)
-      model_->items()[row]->setSelected(ticked.contains(static_cast<int>(row)));
+    for (const auto& component : model_->items())
+      component->setSelected(std::ranges::find(ticked, component->name()) != ticked.end());
     return *model_;
   }
 
-  const std::string& pathOf(int row) const {
-    return model_->items().at(static_cast<std::size_t>(row))->paths().front();
-  }
+  const std::string& pathOf(std::string_view name) const { return item(name).paths().front(); }
+
+  RemovalItem& item(std::string_view name) const { return testing::item(*model_, name); }
 
   // The sandbox's /Library and home folder but the ticked components, and the vendor folders they
   // may leave empty. Nothing of /home or /tmp beyond them: the checkout under test may lie there.
@@ -110,22 +112,22 @@ class FaultTest : public testing::SandboxedTest {
 };
 
 TEST_F(FaultTest, AReadOnlyMountInsideAUserComponentFailsItAndLosesNothingElse) {
-  auto& model = prepare({4, 5, 6});
-  const std::string locked = pathOf(5) + "/Locked";
+  auto& model = prepare(testing::kUserComponents);
+  const std::string locked = pathOf("user-presets") + "/Locked";
   const ReadOnlyMount mount(locked);
   ASSERT_EQ(mount.error(), "");
   const TreeSnapshot outside = everythingButTheTargets();
 
   model.runUninstall();
 
-  const ItemStatus& failed = model.items()[5]->status();
-  EXPECT_EQ(failed, ItemStatus::error("\u201C" + pathOf(5) +
+  const ItemStatus& failed = item("user-presets").status();
+  EXPECT_EQ(failed, ItemStatus::error("\u201C" + pathOf("user-presets") +
                                       "\u201D could not be removed: Read-only file system."));
   EXPECT_TRUE(entryExists(locked + "/" + kLockedFile)) << "what the mount holds stays";
   EXPECT_TRUE(entryExists(sandboxHome() + "/Documents/[Korvane] Ulmstead"))
       << "a failed item's parents are not pruned";
-  EXPECT_EQ(model.items()[4]->status(), kRemoved);
-  EXPECT_EQ(model.items()[6]->status(), kRemoved) << "the next target is still processed";
+  EXPECT_EQ(item("settings").status(), kRemoved);
+  EXPECT_EQ(item("au-presets").status(), kRemoved) << "the next target is still processed";
   EXPECT_EQ(outside.lost(prunable()), std::vector<std::string>{});
 }
 
@@ -135,15 +137,18 @@ TEST_F(FaultTest, AReadOnlyMountInsideAUserComponentFailsItAndLosesNothingElse) 
 TEST_F(FaultTest, APrivilegedBatchThatFailsHalfwayIsJudgedByWhatIsLeft) {
   struct Case {
     const char* name;
-    std::set<int> ticked;
-    int locked;  // the catalog row whose component holds the read-only mount
+    std::vector<std::string> ticked;
+    std::string locked;  // the component that holds the read-only mount
     // Nothing for a batch that ends in success; otherwise it fails with the shell's message.
     bool lastLineFails;
   };
   const Case cases[] = {
-      {"the prune line ends the script, so the batch succeeds", {0, 1, 2, 3, 4}, 1, false},
-      {"the failing removal is the last line", {0, 1, 4}, 1, true},
-      {"the first line fails", {0, 1, 2, 4}, 0, false},
+      {"the prune line ends the script, so the batch succeeds",
+       {"vst3", "au", "aax", "factory-presets", "settings"},
+       "au",
+       false},
+      {"the failing removal is the last line", {"vst3", "au", "settings"}, "au", true},
+      {"the first line fails", {"vst3", "au", "aax", "settings"}, "vst3", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,10 +161,10 @@ TEST_F(FaultTest, APrivilegedBatchThatFailsHalfwayIsJudgedByWhatIsLeft) {
 
     model.runUninstall();
 
-    for (const int row : c.ticked) {
-      SCOPED_TRACE("row " + std::to_string(row));
-      const ItemStatus& status = model.items()[static_cast<std::size_t>(row)]->status();
-      if (row != c.locked) {
+    for (const auto& name : c.ticked) {
+      SCOPED_TRACE(name);
+      const ItemStatus& status = item(name).status();
+      if (name != c.locked) {
         EXPECT_EQ(status, kRemoved) << status.message();
         continue;
       }

@@ -25,7 +25,7 @@ namespace glintwave {
 namespace {
 
 using testing::entryExists;
-using testing::kAllRows;
+using testing::kAllComponents;
 using testing::TreeSnapshot;
 using testing::writeFile;
 
@@ -57,11 +57,11 @@ TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
         home = *path;
     }
     ASSERT_EQ(home, given) << "the platform's home is taken verbatim";
-    testing::installRows(*home, kAllRows);
+    testing::installComponents(*home, kAllComponents);
     // A neighbour whose name is the home's up to its first space, with the same layout.
     const std::string neighbour = given.substr(0, given.find(' '));
     if (neighbour != given)
-      testing::installRows(neighbour, kAllRows);
+      testing::installComponents(neighbour, kAllComponents);
     writeFile(*home + "/Documents/letter.txt");
 
     PosixFileManager files;

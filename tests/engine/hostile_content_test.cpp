@@ -47,8 +47,6 @@ using testing::TreeSnapshot;
 using testing::writeFile;
 
 constexpr uid_t kOrdinaryUser = 65534;
-constexpr std::size_t kUserPresets = 5;
-constexpr std::size_t kAuPresets = 6;
 
 const std::string kDecoy = "/tmp/decoy";
 
@@ -226,7 +224,7 @@ class HostileContentTest : public testing::SandboxedTest {
  protected:
   void SetUp() override {
     SandboxedTest::SetUp();
-    testing::installRows(sandboxHome(), {5, 6});
+    testing::installComponents(sandboxHome(), {"user-presets", "au-presets"});
     writeFile(kDecoy + "/precious.txt", "keep me");
     writeFile(kDecoy + "/nested/also.txt", "keep me too");
     writeFile(sandboxHome() + "/Documents/letter.txt", "dear user");
@@ -241,8 +239,8 @@ class HostileContentTest : public testing::SandboxedTest {
   // them; checks that nothing outside the two went and that the statuses are true.
   void runCase(const Case& c) {
     UninstallModel model(sandboxHome(), files_, bridge_);
-    const auto& target = *model.items()[kUserPresets];
-    const auto& next = *model.items()[kAuPresets];
+    const auto& target = testing::item(model, "user-presets");
+    const auto& next = testing::item(model, "au-presets");
     const std::string component = target.paths().front();
     if (c.actor == Actor::ordinaryUser) {
       ASSERT_NO_FATAL_FAILURE(changeOwnerOfTree(sandboxHome(), kOrdinaryUser));
@@ -354,13 +352,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileContentCaseTest, ::testing::ValuesIn(kCas
 // The same content in system components, removed by the privileged shell: the script names only
 // the components, so nothing that they hold can reach beyond them.
 TEST_F(HostileContentTest, ThePrivilegedBatchRemovesHostileContentAndNothingElse) {
-  constexpr std::size_t kVst3 = 0;
-  constexpr std::size_t kFactoryPresets = 3;
-  testing::installRows(sandboxHome(), {0, 1, 2, 3});
+  testing::installComponents(sandboxHome(), testing::kSystemComponents);
   testing::RealBridge shell;
   UninstallModel model(sandboxHome(), files_, shell);
-  const std::string component = model.items()[kVst3]->paths().front();
-  const std::string factoryVendor = model.items()[kFactoryPresets]->pruneParents().front();
+  const std::string component = testing::item(model, "vst3").paths().front();
+  const std::string factoryVendor = testing::item(model, "factory-presets").pruneParents().front();
   for (const auto& plant : {plantLinks, plantAwkwardNames, plantDeepTree, plantSpecialFiles})
     ASSERT_NO_FATAL_FAILURE(plant(component));
   // Names that a listing shows as ".DS_Store" lines must not let the vendor folder be pruned.

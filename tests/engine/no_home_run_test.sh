@@ -7,17 +7,18 @@
 set -euo pipefail
 driver=$1
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
-source "$(dirname "$0")/../support/install-components.sh"
+source "$(dirname "$0")/../support/install-components.sh" "$driver"
 
 user=4242
 while getent passwd "$user" >/dev/null; do user=$((user + 1)); done
 
-# Where the user's components would be if an empty home were joined with their suffixes.
-rootless=(
-  "/Library/Application Support/Korvane Ulmstead/Glintwave"
-  "/Documents/[Korvane] Ulmstead/Presets/Glintwave"
-  "/Library/Audio/Presets/[Korvane] Ulmstead/Glintwave"
-)
+# Where the user's components would be if an empty home were joined with their suffixes: their
+# places for a home folder, without that folder.
+read_catalog /no-home
+rootless=()
+for name in "${component_names[@]}"; do
+  [ "${component_kind[$name]}" = system ] || rootless+=("${component_path[$name]#/no-home}")
+done
 for path in "${rootless[@]}"; do
   mkdir -p "$path/Contents"
   echo data >"$path/Contents/file"

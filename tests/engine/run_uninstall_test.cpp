@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,9 +27,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::entryExists;
 using testing::FakeBridge;
-using testing::installRows;
-using testing::kAllRows;
+using testing::installComponents;
+using testing::item;
+using testing::kAllComponents;
+using testing::kSystemComponents;
+using testing::kUserComponents;
 using testing::makeDirs;
+using testing::perComponent;
 using testing::RecordingFileManager;
 using testing::sandboxHome;
 using testing::writeFile;
@@ -44,16 +50,17 @@ const ItemStatus kSkipped = ItemStatus::skipped();
 class RunUninstallTest : public testing::SandboxedTest {
  protected:
   // Installs `installed`, builds the model, and leaves exactly `ticked` selected.
-  UninstallModel& prepare(const std::set<int>& installed, const std::set<int>& ticked) {
-    installRows(sandboxHome(), installed);
+  UninstallModel& prepare(const std::vector<std::string>& installed,
+                          const std::vector<std::string>& ticked) {
+    installComponents(sandboxHome(), installed);
     model_.emplace(sandboxHome(), files, bridge);
     tick(ticked);
     return *model_;
   }
 
-  UninstallModel& prepareWithRealBridge(const std::set<int>& installed,
-                                        const std::set<int>& ticked) {
-    installRows(sandboxHome(), installed);
+  UninstallModel& prepareWithRealBridge(const std::vector<std::string>& installed,
+                                        const std::vector<std::string>& ticked) {
+    installComponents(sandboxHome(), installed);
     model_.emplace(sandboxHome(), files, realBridge);
     tick(ticked);
     return *model_;
@@ -66,8 +73,8 @@ class RunUninstallTest : public testing::SandboxedTest {
     return result;
   }
 
-  const std::string& pathOf(int row) const {
-    return model_->items().at(static_cast<std::size_t>(row))->paths().front();
+  const std::string& pathOf(std::string_view name) const {
+    return item(*model_, name).paths().front();
   }
 
   RecordingFileManager files;
@@ -75,68 +82,65 @@ class RunUninstallTest : public testing::SandboxedTest {
   testing::RealBridge realBridge;
 
  private:
-  void tick(const std::set<int>& ticked) {
-    for (std::size_t row = 0; row < model_->items().size(); ++row) {
-      model_->items()[row]->setSelected(ticked.contains(static_cast<int>(row)));
-    }
+  void tick(const std::vector<std::string>& ticked) {
+    for (const auto& component : model_->items())
+      component->setSelected(std::ranges::find(ticked, component->name()) != ticked.end());
   }
 
   std::optional<UninstallModel> model_;
 };
 
 TEST_F(RunUninstallTest, NothingTickedTouchesNothingAndSkipsEverything) {
-  auto& model = prepare(kAllRows, {});
+  auto& model = prepare(kAllComponents, {});
   model.runUninstall();
   EXPECT_TRUE(files.removals.empty());
   EXPECT_TRUE(bridge.sources.empty()) << "no authorisation is asked for";
-  EXPECT_EQ(statuses(), std::vector<ItemStatus>(7, kSkipped));
+  EXPECT_EQ(statuses(), std::vector<ItemStatus>(kAllComponents.size(), kSkipped));
   EXPECT_TRUE(model.didRun());
-  for (int row : kAllRows)
-    EXPECT_TRUE(entryExists(pathOf(row))) << row;
+  for (const auto& name : kAllComponents)
+    EXPECT_TRUE(entryExists(pathOf(name))) << name;
 }
 
 TEST_F(RunUninstallTest, ATickedItemThatWasNotFoundIsSkipped) {
-  auto& model = prepare({4}, {});
-  model.items()[5]->setSelected(true);  // not found at launch: never a target
-  installRows(sandboxHome(), {5});
+  auto& model = prepare({"settings"}, {});
+  item(model, "user-presets").setSelected(true);  // not found at launch: never a target
+  installComponents(sandboxHome(), {"user-presets"});
   model.runUninstall();
   EXPECT_TRUE(files.removals.empty());
-  EXPECT_EQ(model.items()[5]->status(), kSkipped);
-  EXPECT_TRUE(entryExists(pathOf(5)));
+  EXPECT_EQ(item(model, "user-presets").status(), kSkipped);
+  EXPECT_TRUE(entryExists(pathOf("user-presets")));
 }
 
 TEST_F(RunUninstallTest, UserLevelTargetsAreRemovedAndTheirEmptiedVendorFoldersPruned) {
-  auto& model = prepare(kAllRows, {4, 5, 6});
+  auto& model = prepare(kAllComponents, kUserComponents);
   writeFile(kSettingsVendor + "/.DS_Store");
   model.runUninstall();
 
   EXPECT_TRUE(bridge.sources.empty()) << "user-level targets need no authorisation";
-  EXPECT_EQ(statuses(), (std::vector<ItemStatus>{kSkipped, kSkipped, kSkipped, kSkipped, kRemoved,
-                                                 kRemoved, kRemoved}));
+  EXPECT_EQ(statuses(), perComponent(kUserComponents, kRemoved, kSkipped));
   for (const auto& folder : {kSettingsVendor, kPresetsFolder, kDocumentsVendor, kAuPresetsVendor}) {
     EXPECT_FALSE(entryExists(folder)) << folder;
   }
   EXPECT_TRUE(entryExists(sandboxHome() + "/Documents")) << "only the vendor's folders go";
-  for (int row : {0, 1, 2, 3})
-    EXPECT_TRUE(entryExists(pathOf(row))) << row;
+  for (const auto& name : kSystemComponents)
+    EXPECT_TRUE(entryExists(pathOf(name))) << name;
 }
 
 TEST_F(RunUninstallTest, PrivilegedTargetsGoInOneRealBatchAndNotThroughTheFileManager) {
-  auto& model = prepareWithRealBridge(kAllRows, {0, 1, 2, 3});
+  auto& model = prepareWithRealBridge(kAllComponents, kSystemComponents);
   makeDirs("/Library/Application Support/Avid/Audio/Plug-Ins/Other.aaxplugin");
   model.runUninstall();
 
   EXPECT_TRUE(files.removals.empty());
-  EXPECT_EQ(statuses(), (std::vector<ItemStatus>{kRemoved, kRemoved, kRemoved, kRemoved, kSkipped,
-                                                 kSkipped, kSkipped}));
+  EXPECT_EQ(statuses(), perComponent(kSystemComponents, kRemoved, kSkipped));
   EXPECT_FALSE(entryExists(kFactoryVendor)) << "emptied vendor folder is pruned";
   EXPECT_TRUE(entryExists("/Library/Application Support/Avid/Audio/Plug-Ins/Other.aaxplugin"));
-  for (int row : {4, 5, 6})
-    EXPECT_TRUE(entryExists(pathOf(row))) << row;
+  for (const auto& name : kUserComponents)
+    EXPECT_TRUE(entryExists(pathOf(name))) << name;
 }
 
 TEST_F(RunUninstallTest, EverythingTickedRemovesTheWholeProductAndNothingElse) {
-  auto& model = prepareWithRealBridge(kAllRows, {0, 1, 2, 3, 4, 5, 6});
+  auto& model = prepareWithRealBridge(kAllComponents, kAllComponents);
   writeFile(kFactoryVendor + "/.DS_Store");
   writeFile(kDocumentsVendor + "/.DS_Store");
   writeFile("/Library/Application Support/Korvane Ulmstead Tools/keep.txt");
@@ -145,10 +149,10 @@ TEST_F(RunUninstallTest, EverythingTickedRemovesTheWholeProductAndNothingElse) {
 
   model.runUninstall();
 
-  EXPECT_EQ(statuses(), std::vector<ItemStatus>(7, kRemoved));
+  EXPECT_EQ(statuses(), std::vector<ItemStatus>(kAllComponents.size(), kRemoved));
   EXPECT_FALSE(model.hadFailures());
-  for (int row : kAllRows)
-    EXPECT_FALSE(entryExists(pathOf(row))) << row;
+  for (const auto& name : kAllComponents)
+    EXPECT_FALSE(entryExists(pathOf(name))) << name;
   for (const auto& folder : {kFactoryVendor, kSettingsVendor, kPresetsFolder, kDocumentsVendor}) {
     EXPECT_FALSE(entryExists(folder)) << folder;
   }
@@ -160,58 +164,71 @@ TEST_F(RunUninstallTest, EverythingTickedRemovesTheWholeProductAndNothingElse) {
 // What the privileged batch answered, what it had really removed by then, and the statuses of
 // the four system components that follow.
 TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
+  // Each system component ends with `whenGone` when the batch removed it and with `whenLeft`
+  // when it is still there.
   struct Case {
     const char* name;
+    std::vector<std::string> removedByBatch;
+    ItemStatus whenGone;
+    ItemStatus whenLeft;
     ScriptExecution answer;
-    std::set<int> removedByBatch;
-    std::vector<ItemStatus> expected;
   };
   const ItemStatus someLeft = ItemStatus::error("Some files could not be removed");
   const ItemStatus cancelled = ItemStatus::error("Authorization cancelled");
+  const ItemStatus notPermitted = ItemStatus::error("rm: Operation not permitted");
   const Case cases[] = {
-      {"success, all gone",
-       {true, std::nullopt},
-       {0, 1, 2, 3},
-       {kRemoved, kRemoved, kRemoved, kRemoved}},
-      {"success, two left", {true, std::nullopt}, {0, 2}, {kRemoved, someLeft, kRemoved, someLeft}},
-      {"no script object", {false, std::nullopt}, {}, {someLeft, someLeft, someLeft, someLeft}},
+      {"success, all gone", kSystemComponents, kRemoved, someLeft, {true, std::nullopt}},
+      {"success, two left", {"vst3", "aax"}, kRemoved, someLeft, {true, std::nullopt}},
+      {"no script object", {}, kRemoved, someLeft, {false, std::nullopt}},
       {"cancelled, even one already gone",
-       {true, ScriptErrorReport{-128, "User canceled."}},
-       {1},
-       {cancelled, cancelled, cancelled, cancelled}},
+       {"au"},
+       cancelled,
+       cancelled,
+       {true, ScriptErrorReport{-128, "User canceled."}}},
       {"failed with message",
-       {true, ScriptErrorReport{1, "rm: Operation not permitted"}},
-       {0, 3},
-       {kRemoved, ItemStatus::error("rm: Operation not permitted"),
-        ItemStatus::error("rm: Operation not permitted"), kRemoved}},
+       {"vst3", "factory-presets"},
+       kRemoved,
+       notPermitted,
+       {true, ScriptErrorReport{1, "rm: Operation not permitted"}}},
       {"failed without message",
-       {true, ScriptErrorReport{2, std::nullopt}},
-       {0, 1, 2},
-       {kRemoved, kRemoved, kRemoved, ItemStatus::error("Removal failed (code 2)")}},
+       {"vst3", "au", "aax"},
+       kRemoved,
+       ItemStatus::error("Removal failed (code 2)"),
+       {true, ScriptErrorReport{2, std::nullopt}}},
   };
+  auto ticked = kSystemComponents;
+  ticked.push_back("settings");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::emptySandbox();
     bridge.sources.clear();
-    auto& model = prepare(kAllRows, {0, 1, 2, 3, 4});
+    auto& model = prepare(kAllComponents, ticked);
     bridge.answer = c.answer;
     bridge.effect = [&] {
-      for (int row : c.removedByBatch)
-        fs::remove_all(pathOf(row));
+      for (const auto& name : c.removedByBatch)
+        fs::remove_all(pathOf(name));
     };
     model.runUninstall();
 
     EXPECT_EQ(bridge.sources.size(), 1u) << "one batch, one authorisation";
-    const auto all = statuses();
-    EXPECT_EQ(std::vector<ItemStatus>(all.begin(), all.begin() + 4), c.expected);
-    EXPECT_EQ(all[4], kRemoved) << "the user-level target keeps its own status";
-    EXPECT_EQ(all[5], kSkipped);
-    EXPECT_EQ(model.hadFailures(), c.expected != std::vector<ItemStatus>(4, kRemoved));
+    std::vector<ItemStatus> expected;
+    std::vector<ItemStatus> system;
+    for (const auto& name : kSystemComponents) {
+      const bool gone = std::ranges::find(c.removedByBatch, name) != c.removedByBatch.end();
+      expected.push_back(gone ? c.whenGone : c.whenLeft);
+      system.push_back(item(model, name).status());
+    }
+    EXPECT_EQ(system, expected);
+    EXPECT_EQ(item(model, "settings").status(), kRemoved)
+        << "the user-level target keeps its own status";
+    EXPECT_EQ(item(model, "user-presets").status(), kSkipped);
+    EXPECT_EQ(model.hadFailures(),
+              expected != std::vector<ItemStatus>(kSystemComponents.size(), kRemoved));
   }
 }
 
 TEST_F(RunUninstallTest, TheBatchScriptNamesOnlySystemPathsWhateverTheHome) {
-  auto& model = prepare(kAllRows, {0, 3, 4, 5});
+  auto& model = prepare(kAllComponents, {"vst3", "factory-presets", "settings", "user-presets"});
   model.runUninstall();
   ASSERT_EQ(bridge.sources.size(), 1u);
   EXPECT_EQ(bridge.sources[0].find(sandboxHome()), std::string::npos);
@@ -220,12 +237,12 @@ TEST_F(RunUninstallTest, TheBatchScriptNamesOnlySystemPathsWhateverTheHome) {
 }
 
 TEST_F(RunUninstallTest, AUserLevelTargetAlreadyGoneIsRemovedAndItsParentsPruned) {
-  auto& model = prepare({5}, {5});
-  fs::remove_all(pathOf(5));
+  auto& model = prepare({"user-presets"}, {"user-presets"});
+  fs::remove_all(pathOf("user-presets"));
   model.runUninstall();
-  EXPECT_EQ(model.items()[5]->status(), kRemoved);
+  EXPECT_EQ(item(model, "user-presets").status(), kRemoved);
   EXPECT_FALSE(entryExists(kDocumentsVendor));
-  EXPECT_EQ(std::count(files.removals.begin(), files.removals.end(), pathOf(5)), 0);
+  EXPECT_EQ(std::count(files.removals.begin(), files.removals.end(), pathOf("user-presets")), 0);
 }
 
 TEST_F(RunUninstallTest, AFailedRemovalAbandonsOnlyThatItem) {
@@ -265,10 +282,10 @@ TEST_F(RunUninstallTest, AFailedRemovalAbandonsOnlyThatItem) {
 }
 
 TEST_F(RunUninstallTest, AUserLevelPathThatSurvivesItsRemovalIsReported) {
-  auto& model = prepare({4}, {4});
-  files.resurrectedRemovals = {pathOf(4)};
+  auto& model = prepare({"settings"}, {"settings"});
+  files.resurrectedRemovals = {pathOf("settings")};
   model.runUninstall();
-  EXPECT_EQ(model.items()[4]->status(), ItemStatus::error("Could not be fully removed"));
+  EXPECT_EQ(item(model, "settings").status(), ItemStatus::error("Could not be fully removed"));
 }
 
 TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) {
@@ -287,11 +304,11 @@ TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) 
   };
   for (const auto& c : cases) {
     testing::emptySandbox();
-    auto& model = prepare({4}, {4});
+    auto& model = prepare({"settings"}, {"settings"});
     for (const auto& name : c.leftovers)
       writeFile(kSettingsVendor + "/" + name);
     model.runUninstall();
-    EXPECT_EQ(model.items()[4]->status(), kRemoved) << c.name;
+    EXPECT_EQ(item(model, "settings").status(), kRemoved) << c.name;
     EXPECT_EQ(entryExists(kSettingsVendor), !c.pruned) << c.name;
     for (const auto& name : c.leftovers) {
       EXPECT_EQ(entryExists(kSettingsVendor + "/" + name), !c.pruned) << c.name << " " << name;
@@ -300,15 +317,15 @@ TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) 
 }
 
 TEST_F(RunUninstallTest, TheSystemPruneLeavesAFolderNamedDsStoreAndItsParentAlone) {
-  auto& model = prepareWithRealBridge({3}, {3});
+  auto& model = prepareWithRealBridge({"factory-presets"}, {"factory-presets"});
   writeFile(kFactoryVendor + "/.DS_Store/notes.txt");
   model.runUninstall();
-  EXPECT_EQ(model.items()[3]->status(), kRemoved);
+  EXPECT_EQ(item(model, "factory-presets").status(), kRemoved);
   EXPECT_TRUE(entryExists(kFactoryVendor + "/.DS_Store/notes.txt"));
 }
 
 TEST_F(RunUninstallTest, ADsStoreSwappedForAFolderJustBeforeItsRemovalKeepsItsContent) {
-  auto& model = prepare({4}, {4});
+  auto& model = prepare({"settings"}, {"settings"});
   const std::string dsStore = kSettingsVendor + "/.DS_Store";
   writeFile(dsStore);
   files.beforeRemoval = [&](const std::string& path) {
@@ -318,25 +335,25 @@ TEST_F(RunUninstallTest, ADsStoreSwappedForAFolderJustBeforeItsRemovalKeepsItsCo
     writeFile(dsStore + "/notes.txt");
   };
   model.runUninstall();
-  EXPECT_EQ(model.items()[4]->status(), kRemoved);
+  EXPECT_EQ(item(model, "settings").status(), kRemoved);
   EXPECT_TRUE(entryExists(dsStore + "/notes.txt")) << "the folder put in its place is kept";
 }
 
 TEST_F(RunUninstallTest, APruneParentThatIsAFileOrMissingIsPassedOver) {
-  auto& model = prepare({5, 6}, {5, 6});
+  auto& model = prepare({"user-presets", "au-presets"}, {"user-presets", "au-presets"});
   fs::remove_all(kAuPresetsVendor);  // the component's parent is gone before the run
   makeDirs(kAuPresetsVendor + "/Glintwave");
   fs::remove_all(kDocumentsVendor);
   writeFile(kDocumentsVendor + "/Presets/Glintwave/x");
   writeFile(kPresetsFolder + "-file");
   model.runUninstall();
-  EXPECT_EQ(model.items()[5]->status(), kRemoved);
-  EXPECT_EQ(model.items()[6]->status(), kRemoved);
+  EXPECT_EQ(item(model, "user-presets").status(), kRemoved);
+  EXPECT_EQ(item(model, "au-presets").status(), kRemoved);
   EXPECT_TRUE(entryExists(kPresetsFolder + "-file"));
 }
 
 TEST_F(RunUninstallTest, TheInnerFolderGoesFirstSoTheOuterOneGoesInTheSameRun) {
-  auto& model = prepare({5}, {5});
+  auto& model = prepare({"user-presets"}, {"user-presets"});
   writeFile(kPresetsFolder + "/.DS_Store");
   writeFile(kDocumentsVendor + "/.DS_Store");
   model.runUninstall();
@@ -349,7 +366,7 @@ TEST_F(RunUninstallTest, TheInnerFolderGoesFirstSoTheOuterOneGoesInTheSameRun) {
 }
 
 TEST_F(RunUninstallTest, TheUserLevelPhaseEndsBeforeTheBatchAndDidRunIsSetOnlyAtTheEnd) {
-  auto& model = prepare(kAllRows, {0, 1, 2, 3, 4, 5, 6});
+  auto& model = prepare(kAllComponents, kAllComponents);
   struct Moment {
     bool didRun;
     std::vector<ItemStatus> statuses;
@@ -358,29 +375,28 @@ TEST_F(RunUninstallTest, TheUserLevelPhaseEndsBeforeTheBatchAndDidRunIsSetOnlyAt
   std::optional<Moment> atBatch;
   bridge.effect = [&] {
     Moment moment{.didRun = model.didRun(), .statuses = statuses(), .userPathsExist = {}};
-    for (int row : testing::kUserRows)
-      moment.userPathsExist.push_back(entryExists(pathOf(row)));
+    for (const auto& name : kUserComponents)
+      moment.userPathsExist.push_back(entryExists(pathOf(name)));
     atBatch = moment;
   };
   model.runUninstall();
 
   ASSERT_TRUE(atBatch.has_value()) << "the batch ran";
   EXPECT_FALSE(atBatch->didRun) << "didRun is set after the batch, not before";
-  EXPECT_EQ(atBatch->userPathsExist, std::vector<bool>(3, false))
+  EXPECT_EQ(atBatch->userPathsExist, std::vector<bool>(kUserComponents.size(), false))
       << "the user's components are removed before the batch asks for authorisation";
   const ItemStatus kPending = ItemStatus::pending();
-  EXPECT_EQ(atBatch->statuses, (std::vector<ItemStatus>{kPending, kPending, kPending, kPending,
-                                                        kRemoved, kRemoved, kRemoved}));
+  EXPECT_EQ(atBatch->statuses, perComponent(kUserComponents, kRemoved, kPending));
   EXPECT_TRUE(model.didRun());
 }
 
 TEST_F(RunUninstallTest, EveryStatusIsAnnouncedAndTheModelAnnouncesTwiceAtTheEnd) {
-  auto& model = prepare(kAllRows, {0, 4});
+  auto& model = prepare(kAllComponents, {"vst3", "settings"});
   std::vector<bool> didRunSeen;
   auto onModel = model.changes().subscribe([&] { didRunSeen.push_back(model.didRun()); });
-  std::vector<int> itemAnnouncements(7, 0);
+  std::vector<int> itemAnnouncements(kAllComponents.size(), 0);
   std::vector<Subscription> onItems;
-  for (std::size_t row = 0; row < 7; ++row) {
+  for (std::size_t row = 0; row < model.items().size(); ++row) {
     onItems.push_back(model.items()[row]->changes().subscribe([&, row] {
       ++itemAnnouncements[row];
       EXPECT_EQ(model.items()[row]->status(), ItemStatus::pending())
@@ -388,7 +404,7 @@ TEST_F(RunUninstallTest, EveryStatusIsAnnouncedAndTheModelAnnouncesTwiceAtTheEnd
     }));
   }
   model.runUninstall();
-  EXPECT_EQ(itemAnnouncements, std::vector<int>(7, 1));
+  EXPECT_EQ(itemAnnouncements, std::vector<int>(kAllComponents.size(), 1));
   EXPECT_EQ(didRunSeen, (std::vector<bool>{false, true}));
 }
 
@@ -442,11 +458,11 @@ TEST_F(SymbolicLinkTest, AComponentThatIsALinkIsRemovedItselfAndItsTargetKept) {
     makeDirs(kPresetsFolder);
     fs::create_directory_symlink(target, kPresetsFolder + "/Glintwave");
     const testing::TreeSnapshot decoyFiles({decoy});
-    auto& model = prepare({}, {5});
-    ASSERT_TRUE(model.items()[5]->found()) << "the link's target exists";
-    model.items()[5]->setSelected(true);
+    auto& model = prepare({}, {"user-presets"});
+    ASSERT_TRUE(item(model, "user-presets").found()) << "the link's target exists";
+    item(model, "user-presets").setSelected(true);
     model.runUninstall();
-    EXPECT_EQ(model.items()[5]->status(), kRemoved);
+    EXPECT_EQ(item(model, "user-presets").status(), kRemoved);
     EXPECT_FALSE(entryExists(kPresetsFolder + "/Glintwave"));
     EXPECT_EQ(decoyFiles.lost(), std::vector<std::string>{});
     EXPECT_TRUE(entryExists(sandboxHome()));
@@ -469,8 +485,8 @@ TEST_F(SymbolicLinkTest, SwappingFoldersForLinksDuringTheRemovalNeverReachesTheD
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
     SCOPED_TRACE("repetition " + std::to_string(repetition));
     testing::emptySandbox();
-    auto& model = prepare({5}, {5});
-    const std::string root = pathOf(5);
+    auto& model = prepare({"user-presets"}, {"user-presets"});
+    const std::string root = pathOf("user-presets");
     plantTree(root);
 
     std::atomic<bool> removing = false;
@@ -509,8 +525,8 @@ TEST_F(SymbolicLinkTest, SwappingFoldersForLinksDuringTheRemovalNeverReachesTheD
 
     ASSERT_EQ(decoyFiles.lost(), std::vector<std::string>{});
     // The swapper may recreate links after the removal; the status must say so truthfully.
-    EXPECT_EQ(model.items()[5]->status() == kRemoved, !entryExists(root));
-    removedRepetitions += model.items()[5]->status() == kRemoved ? 1 : 0;
+    EXPECT_EQ(item(model, "user-presets").status() == kRemoved, !entryExists(root));
+    removedRepetitions += item(model, "user-presets").status() == kRemoved ? 1 : 0;
   }
   EXPECT_GT(swapsDuringRemoval, 0) << "the swaps must overlap the removal";
   RecordProperty("repetitions", kRepetitions);

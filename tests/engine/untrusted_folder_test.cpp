@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::entryExists;
-using testing::installRows;
-using testing::kAllRows;
+using testing::installComponents;
+using testing::kAllComponents;
 using testing::sandboxHome;
 using testing::writeFile;
 
@@ -103,7 +103,7 @@ TEST_F(UntrustedFolderTest, TheBatchRefusesWhenAFolderOnTheWayIsOpenToOthers) {
     SCOPED_TRACE(c.name);
     testing::emptySandbox();
     fs::remove_all(kVictim);
-    installRows(sandboxHome(), kAllRows);
+    installComponents(sandboxHome(), kAllComponents);
     plantVictim();
     c.open();
     const testing::TreeSnapshot untouched({"/Library", kVictim});
@@ -120,7 +120,7 @@ TEST_F(UntrustedFolderTest, TheBatchRefusesWhenAFolderOnTheWayIsOpenToOthers) {
 }
 
 TEST_F(UntrustedFolderTest, AnAdministratorsOwnLinkIsFollowed) {
-  installRows(sandboxHome(), kAllRows);
+  installComponents(sandboxHome(), kAllComponents);
   const std::string vst3 = "/Library/Audio/Plug-Ins/VST3";
   writeFile("/tmp/disk2/VST3/Other.vst3/Contents/Info.plist");
   fs::copy(vst3, "/tmp/disk2/VST3", fs::copy_options::recursive);
@@ -138,7 +138,7 @@ TEST_F(UntrustedFolderTest, AnAdministratorsOwnLinkIsFollowed) {
 // Run as root, the program removes a user's components with root rights too: a home folder that
 // its owner may change is no safer than a shared system folder.
 TEST_F(UntrustedFolderTest, AsRootTheUsersComponentsRefuseAHomeThatOthersCouldChange) {
-  installRows(sandboxHome(), kAllRows);
+  installComponents(sandboxHome(), kAllComponents);
   plantVictim();
   const std::string settingsVendor =
       sandboxHome() + "/Library/Application Support/Korvane Ulmstead";

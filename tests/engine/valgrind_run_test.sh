@@ -6,7 +6,7 @@
 set -euo pipefail
 driver=$1
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
-source "$(dirname "$0")/../support/install-components.sh"
+source "$(dirname "$0")/../support/install-components.sh" "$driver"
 
 install_components "$HOME"
 status=0
@@ -18,8 +18,8 @@ if [ "$status" -eq 99 ]; then
   exit 1
 fi
 removed=$(grep -c "	removed	" <<<"$output" || true)
-if [ "$status" -ne 0 ] || [ "$removed" -ne 7 ]; then
-  echo "FAIL: driver exited with $status and removed $removed of 7 components" >&2
+if [ "$status" -ne 0 ] || [ "$removed" -ne ${#component_names[@]} ]; then
+  echo "FAIL: driver exited with $status and removed $removed of ${#component_names[@]} components" >&2
   exit 1
 fi
 echo "memcheck: no errors, no definite leaks"

@@ -5,13 +5,14 @@
 # helper's own status, and nothing of it runs; a folder on the way that others could change, or a
 # link planted there, makes it refuse the whole script, while an administrator's own link is
 # followed.
-# Usage: privileged_helper_test.sh HELPER
+# Usage: privileged_helper_test.sh HELPER DRIVER
 set -uo pipefail
-helper=$1
+helper=$1 driver=$2
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
-source "$(dirname "$0")/../support/install-components.sh"
+source "$(dirname "$0")/../support/install-components.sh" "$driver"
 
 home=/home/tester
+read_catalog "$home"
 # The helper's statuses, as the program and the helper share them (set by ctest).
 refused_status=$GLINTWAVE_HELPER_REFUSED_STATUS
 untrusted_status=$GLINTWAVE_HELPER_UNTRUSTED_PLACE_STATUS
@@ -20,8 +21,10 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 mapfile -t line <<<"$full_admin_script"
-vst3=/Library/Audio/Plug-Ins/VST3/Glintwave.vst3
-component=/Library/Audio/Plug-Ins/Components/Glintwave.component
+vst3=${component_path[vst3]}
+component=${component_path[au]}
+# The folder that the factory presets' removal leaves empty, and so prunes.
+vendor=$(dirname "${component_path[factory-presets]}")
 
 # Two of the fifteen scripts the program composes; the caller's environment is a desktop's.
 install_components "$home"
@@ -41,12 +44,15 @@ env -i LANG=C.UTF-8 LC_CTYPE=C.UTF-8 DISPLAY=:0 XAUTHORITY=/home/tester/.Xauthor
   7</tmp/inherited-descriptor 251</tmp/inherited-descriptor
 status=$?
 [ "$status" = 0 ] || fail "all four: status $status: $(cat /tmp/helper-errors)"
-for path in "$vst3" "$component" "/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin" \
-  "/Library/Application Support/[Korvane] Ulmstead"; do
-  [ ! -e "$path" ] || fail "all four: $path left behind"
+for name in "${component_names[@]}"; do
+  path=${component_path[$name]}
+  if [ "${component_kind[$name]}" = system ]; then
+    [ ! -e "$path" ] || fail "all four: $path left behind"
+  else
+    [ -e "$path" ] || fail "all four: a user component went too: $path"
+  fi
 done
-[ -e "$home/Library/Application Support/Korvane Ulmstead/Glintwave" ] ||
-  fail "all four: a user component went too"
+[ ! -e "$vendor" ] || fail "all four: $vendor left behind"
 # The shell sets PWD itself; everything else comes from the helper.
 environment=$(sed '/^PWD=/d' /tmp/grep-environment 2>/dev/null | sort)
 [ "$environment" = "LC_ALL=C
@@ -60,7 +66,6 @@ descriptors=$(cat /tmp/grep-descriptors 2>/dev/null)
 
 # A folder on the way that others could change: everything stays, the victim of a planted link
 # above all, and the helper says which folder it was.
-vendor="/Library/Application Support/[Korvane] Ulmstead"
 check_untrusted() {
   local case=$1 folder=$2 before
   before=$(listing /Library "$home" /tmp/victim)
@@ -79,8 +84,8 @@ ln -s /tmp/victim "$vendor"
 chown -h "$nobody:$nobody" "$vendor"
 check_untrusted "a link planted in a folder open to all" "/Library/Application Support"
 install_components "$home"
-chown "$nobody:$nobody" /Library/Audio/Plug-Ins/VST3
-check_untrusted "a plug-in folder of an ordinary user" /Library/Audio/Plug-Ins/VST3
+chown "$nobody:$nobody" "$(dirname "$vst3")"
+check_untrusted "a plug-in folder of an ordinary user" "$(dirname "$vst3")"
 install_components "$home"
 chmod 775 /Library/Audio
 check_untrusted "a folder its group may write" /Library/Audio
@@ -89,13 +94,13 @@ rm -rf /tmp/victim
 # An administrator moved the plug-in folders to another disk and linked them back: followed.
 install_components "$home"
 mkdir -p /tmp/disk2/Plug-Ins/Other.vst3
-mv /Library/Audio/Plug-Ins/VST3/Glintwave.vst3 /tmp/disk2/Plug-Ins/
-rm -rf /Library/Audio/Plug-Ins/VST3
-ln -s /tmp/disk2/Plug-Ins /Library/Audio/Plug-Ins/VST3
+mv "$vst3" /tmp/disk2/Plug-Ins/
+rm -rf "$(dirname "$vst3")"
+ln -s /tmp/disk2/Plug-Ins "$(dirname "$vst3")"
 "$helper" "$full_admin_script" 2>/tmp/helper-errors
 status=$?
 [ "$status" = 0 ] || fail "an administrator's link: status $status: $(cat /tmp/helper-errors)"
-[ ! -e /tmp/disk2/Plug-Ins/Glintwave.vst3 ] || fail "an administrator's link: the VST3 stays"
+[ ! -e "/tmp/disk2/Plug-Ins/$(basename "$vst3")" ] || fail "an administrator's link: the VST3 stays"
 [ -d /tmp/disk2/Plug-Ins/Other.vst3 ] || fail "an administrator's link: another plug-in went too"
 rm -rf /tmp/disk2
 
@@ -110,9 +115,8 @@ ${line[0]}"
   "an empty script" ""
   "an extra line" "$full_admin_script
 touch /tmp/ran"
-  "a prune line without its removal line" "${line[4]}"
-  "a component in the home folder" \
-  "/bin/rm -rf '$home/Library/Application Support/Korvane Ulmstead/Glintwave'"
+  "a prune line without its removal line" "${line[-1]}"
+  "a component in the home folder" "/bin/rm -rf '${component_path[settings]}'"
   "line ends of carriage return and line feed" "${line[0]}"$'\r\n'"${line[1]}"
 )
 check_refused() {

@@ -152,7 +152,8 @@ check "dpkg has the package installed" \
   test "$(dpkg-query --root="$root" --show --showformat='${db:Status-Abbrev}' "$name")" = "ii "
 check "the program lies at its installed path" test -x "$root/usr/bin/$name"
 
-install_component "${system_components[0]}"
+read_components "$root/usr/bin/$name"
+install_component "${component_path[vst3]}"
 start_xvfb
 # As a launcher does: the entry's Exec line, found on a PATH that holds the installed folder.
 PATH="$root/usr/bin:$PATH" "$(entry_value Exec)" &
@@ -182,11 +183,11 @@ in_installed_root=(bwrap --dev-bind / / --bind "$root/usr/bin" /usr/bin
 # whole_run PROGRAM SCREENSHOT: starts PROGRAM in that root with the settings installed, removes
 # them, saves a screenshot of the outcome and presses "Close".
 whole_run() {
-  install_component "$settings_component"
+  install_component "${component_path[settings]}"
   program_copy=$1
   launch_program "${in_installed_root[@]}"
   confirm_removal
-  check "the settings are removed" test ! -e "$settings_component"
+  check "the settings are removed" test ! -e "${component_path[settings]}"
   screenshot "$screens/$2"
   press Return
   wait_for_exit "$program_pid" 30 || fail "Close does not end the program"

@@ -9,6 +9,7 @@
 #include "platform/linux/posix_file_manager.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/install.h"
 #include "support/sandbox.h"
 
 namespace glintwave {
@@ -126,17 +127,18 @@ TEST_F(CatalogTest, OnlyTheExactSpellingOfTheVendorFolderIsFound) {
 
   makeDirs(home + "/Documents/[Korvane] Ulmstead/Presets/Glintwave");
   const auto items = buildCatalog(home, PosixFileManager());
-  EXPECT_TRUE(items[5]->found());
-  EXPECT_FALSE(items[5]->selected()) << "user presets start unticked";
+  EXPECT_TRUE(testing::item(items, "user-presets").found());
+  EXPECT_FALSE(testing::item(items, "user-presets").selected()) << "user presets start unticked";
 }
 
 TEST_F(CatalogTest, AHomeWithSpacesIsUsedUnchanged) {
   const std::string home = sandboxHome() + "/with  two spaces ";
   makeDirs(home + "/Library/Application Support/Korvane Ulmstead/Glintwave");
   const auto items = buildCatalog(home, PosixFileManager());
-  EXPECT_TRUE(items[4]->found());
-  EXPECT_TRUE(items[4]->selected());
-  EXPECT_EQ(items[4]->detail(), "~/Library/Application Support/Korvane Ulmstead/Glintwave");
+  EXPECT_TRUE(testing::item(items, "settings").found());
+  EXPECT_TRUE(testing::item(items, "settings").selected());
+  EXPECT_EQ(testing::item(items, "settings").detail(),
+            "~/Library/Application Support/Korvane Ulmstead/Glintwave");
 }
 
 TEST_F(CatalogTest, WithoutAHomeFolderTheUsersComponentsAreNeverProbedOrFound) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/linux/posix_file_manager.h"
@@ -14,14 +14,16 @@ namespace glintwave {
 namespace {
 
 using testing::FakeBridge;
-using testing::installRows;
-using testing::kAllRows;
+using testing::installComponents;
+using testing::item;
+using testing::kAllComponents;
+using testing::perComponent;
 using testing::sandboxHome;
 
 class UninstallModelTest : public testing::SandboxedTest {
  protected:
-  UninstallModel& modelWith(const std::set<int>& installed) {
-    installRows(sandboxHome(), installed);
+  UninstallModel& modelWith(const std::vector<std::string>& installed) {
+    installComponents(sandboxHome(), installed);
     model_.emplace(sandboxHome(), files_, bridge_);
     return *model_;
   }
@@ -39,6 +41,10 @@ class UninstallModelTest : public testing::SandboxedTest {
   std::optional<UninstallModel> model_;
 };
 
+// The components that start ticked when found: all but the two kinds of presets in the home folder.
+const std::vector<std::string> kTickedWhenFound = {"vst3", "au", "aax", "factory-presets",
+                                                   "settings"};
+
 struct Flags {
   bool anythingFound;
   bool anythingSelected;
@@ -55,14 +61,14 @@ Flags flagsOf(const UninstallModel& model) {
 TEST_F(UninstallModelTest, DerivedFlagsFollowWhatIsInstalled) {
   struct Case {
     const char* name;
-    std::set<int> installed;
+    std::vector<std::string> installed;
     Flags flags;
   };
   const Case cases[] = {
       {"nothing installed", {}, {false, false, false, false}},
-      {"everything installed", kAllRows, {true, true, false, false}},
-      {"rows 1 to 5 only", {0, 1, 2, 3, 4}, {true, true, true, false}},
-      {"only the user presets", {5}, {true, false, false, false}},
+      {"everything installed", kAllComponents, {true, true, false, false}},
+      {"only what starts ticked", kTickedWhenFound, {true, true, true, false}},
+      {"only the user presets", {"user-presets"}, {true, false, false, false}},
   };
   for (const auto& c : cases) {
     const auto& model = modelWith(c.installed);
@@ -73,53 +79,56 @@ TEST_F(UninstallModelTest, DerivedFlagsFollowWhatIsInstalled) {
 }
 
 TEST_F(UninstallModelTest, FlagsAreReadFromTheItemsAtEveryRead) {
-  auto& model = modelWith({5});
-  model.items()[5]->setSelected(true);
+  auto& model = modelWith({"user-presets"});
+  item(model, "user-presets").setSelected(true);
   EXPECT_TRUE(model.anythingSelected());
   EXPECT_TRUE(model.allFoundSelected());
-  model.items()[2]->setStatus(ItemStatus::error(""));
+  item(model, "aax").setStatus(ItemStatus::error(""));
   EXPECT_TRUE(model.hadFailures()) << "an error with an empty message is still a failure";
-  model.items()[2]->setStatus(ItemStatus::skipped());
+  item(model, "aax").setStatus(ItemStatus::skipped());
   EXPECT_FALSE(model.hadFailures());
 }
 
 TEST_F(UninstallModelTest, ToggleTicksEverythingFoundThenUnticksIt) {
-  auto& model = modelWith(kAllRows);
-  const std::vector<bool> start = {true, true, true, true, true, false, false};
+  auto& model = modelWith(kAllComponents);
+  const std::vector<bool> start = perComponent(kTickedWhenFound, true, false);
   ASSERT_EQ(selection(model), start);
 
   model.toggleSelectAll();
-  EXPECT_EQ(selection(model), std::vector<bool>(7, true));
+  EXPECT_EQ(selection(model), std::vector<bool>(kAllComponents.size(), true));
   EXPECT_TRUE(model.allFoundSelected());
 
   model.toggleSelectAll();
-  EXPECT_EQ(selection(model), std::vector<bool>(7, false)) << "the start selection never returns";
+  EXPECT_EQ(selection(model), std::vector<bool>(kAllComponents.size(), false))
+      << "the start selection never returns";
   EXPECT_FALSE(model.anythingSelected());
 }
 
 TEST_F(UninstallModelTest, ToggleLeavesItemsThatWereNotFoundAlone) {
-  auto& model = modelWith({0, 1, 2, 3, 4});
-  ASSERT_TRUE(model.allFoundSelected()) << "absent rows 6 and 7 are ignored";
+  auto& model = modelWith(kTickedWhenFound);
+  ASSERT_TRUE(model.allFoundSelected()) << "the absent presets are ignored";
   for (int press = 0; press < 3; ++press) {
     model.toggleSelectAll();
-    EXPECT_FALSE(model.items()[5]->selected());
-    EXPECT_FALSE(model.items()[6]->selected());
+    EXPECT_FALSE(item(model, "user-presets").selected());
+    EXPECT_FALSE(item(model, "au-presets").selected());
   }
-  EXPECT_EQ(selection(model), std::vector<bool>({false, false, false, false, false, false, false}));
+  EXPECT_EQ(selection(model), std::vector<bool>(kAllComponents.size(), false));
 }
 
 TEST_F(UninstallModelTest, ToggleAnnouncesEachFoundItemAndThenTheModelOnce) {
-  auto& model = modelWith({0, 4});
+  auto& model = modelWith({"vst3", "settings"});
   std::vector<std::string> heard;
   auto onModel = model.changes().subscribe([&] { heard.push_back("model"); });
   std::vector<Subscription> onItems;
-  for (const auto& item : model.items()) {
-    onItems.push_back(item->changes().subscribe([&, item] { heard.push_back(item->title()); }));
+  for (const auto& component : model.items()) {
+    onItems.push_back(
+        component->changes().subscribe([&, component] { heard.push_back(component->title()); }));
   }
 
   model.toggleSelectAll();  // both found items are ticked already: they are announced anyway
 
-  EXPECT_EQ(heard, (std::vector<std::string>{"VST3 plug-in", "Settings & license", "model"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{item(model, "vst3").title(),
+                                             item(model, "settings").title(), "model"}));
 }
 
 TEST_F(UninstallModelTest, ToggleWithNothingFoundStillAnnouncesOnce) {
@@ -132,11 +141,11 @@ TEST_F(UninstallModelTest, ToggleWithNothingFoundStillAnnouncesOnce) {
 }
 
 TEST_F(UninstallModelTest, AnItemsChangeNeverReachesTheModelsObservers) {
-  auto& model = modelWith(kAllRows);
+  auto& model = modelWith(kAllComponents);
   int modelAnnouncements = 0;
   auto subscription = model.changes().subscribe([&] { ++modelAnnouncements; });
-  model.items()[5]->setSelected(true);
-  model.items()[0]->setStatus(ItemStatus::removed());
+  item(model, "user-presets").setSelected(true);
+  item(model, "vst3").setStatus(ItemStatus::removed());
   EXPECT_EQ(modelAnnouncements, 0);
 }
 

@@ -11,7 +11,7 @@
 set -euo pipefail
 built_driver=$1 binary_dir=$2 actions_dir=$3 variant=${4-}
 [ "${GLINTWAVE_SANDBOX-}" = 1 ] || { echo "must run inside the sandbox" >&2; exit 2; }
-source "$(dirname "$0")/../support/install-components.sh"
+source "$(dirname "$0")/../support/install-components.sh" "$built_driver"
 
 user=65534
 home=/home/tester

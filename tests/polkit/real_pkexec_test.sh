@@ -37,7 +37,7 @@ helper=$(realpath "$helper")
 transcripts=${3:-}
 program=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../support/install-components.sh"
+source "$here/../support/install-components.sh" "${driver[shell]}"
 : "${GLINTWAVE_USER:?run inside private-system.sh}" "${GLINTWAVE_ADMIN_PASSWORD:?}" "${GLINTWAVE_SYSLOG:?}"
 user=$GLINTWAVE_USER home=/home/$GLINTWAVE_USER
 failures=0

@@ -21,7 +21,10 @@
 namespace glintwave {
 namespace {
 
-using testing::kAllRows;
+using testing::item;
+using testing::kAllComponents;
+using testing::kSystemComponents;
+using testing::perComponent;
 using testing::settle;
 
 QAccessibleInterface& accessible(QObject* object) {
@@ -71,7 +74,7 @@ class AccessibilityTest : public testing::WindowFixture {
 };
 
 TEST_F(AccessibilityTest, TickBoxesAreNamedAfterTheirItemsAndToggleFromTheReader) {
-  auto& model = modelWith({0, 1, 4, 6});
+  auto& model = modelWith({"vst3", "au", "settings", "au-presets"});
   showView();
   for (RowView* row : rows()) {
     const RemovalItem& item = row->item();
@@ -88,22 +91,22 @@ TEST_F(AccessibilityTest, TickBoxesAreNamedAfterTheirItemsAndToggleFromTheReader
   }
 
   // A screen reader toggles a box through its action, not through a click.
-  QAccessibleInterface& presets = accessible(tickBoxOf(*rows()[6]));
+  QAccessibleInterface& presets = accessible(tickBoxOf(rowOf("au-presets")));
   ASSERT_NE(presets.actionInterface(), nullptr);
   presets.actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   settle();
-  EXPECT_TRUE(model.items()[6]->selected());
+  EXPECT_TRUE(item(model, "au-presets").selected());
   EXPECT_TRUE(presets.state().checked);
   EXPECT_EQ(nameOf(&child<QPushButton>("selectAll")), "Deselect All");
 
-  QAccessibleInterface& absent = accessible(tickBoxOf(*rows()[5]));
+  QAccessibleInterface& absent = accessible(tickBoxOf(rowOf("user-presets")));
   absent.actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   settle();
-  EXPECT_FALSE(model.items()[5]->selected()) << "an absent component cannot be ticked";
+  EXPECT_FALSE(item(model, "user-presets").selected()) << "an absent component cannot be ticked";
 }
 
 TEST_F(AccessibilityTest, BadgesSayTheOutcomeAndWhyARemovalFailed) {
-  auto& model = modelWith(kAllRows, Settings::failing);
+  auto& model = modelWith(kAllComponents, Settings::failing);
   showView();
   model.runUninstall();
   settle();
@@ -114,18 +117,20 @@ TEST_F(AccessibilityTest, BadgesSayTheOutcomeAndWhyARemovalFailed) {
     EXPECT_FALSE(badge.state().invisible);
     names.push_back(badge.text(QAccessible::Name).toStdString());
   }
-  const std::string& reason = model.items()[4]->status().message();
+  const std::string& reason = item(model, "settings").status().message();
   ASSERT_FALSE(reason.empty());
-  EXPECT_EQ(names, (std::vector<std::string>{"Removed", "Removed", "Removed", "Removed",
-                                             "Failed: " + reason, "Skipped", "Skipped"}));
-  EXPECT_EQ(accessible(rows()[4]->findChild<QWidget*>("badge"))
+  std::map<std::string, std::string> outcomes = {{"settings", "Failed: " + reason}};
+  for (const auto& name : kSystemComponents)
+    outcomes.emplace(name, "Removed");
+  EXPECT_EQ(names, perComponent(outcomes, std::string("Skipped")));
+  EXPECT_EQ(accessible(rowOf("settings").findChild<QWidget*>("badge"))
                 .text(QAccessible::Description)
                 .toStdString(),
             reason);
 }
 
 TEST_F(AccessibilityTest, LogoHasANameAndADescription) {
-  modelWith({0});
+  modelWith({"vst3"});
   showView();
   QAccessibleInterface& logo = accessible(&child<QLabel>("logo"));
   EXPECT_EQ(logo.role(), QAccessible::Graphic);
@@ -134,8 +139,8 @@ TEST_F(AccessibilityTest, LogoHasANameAndADescription) {
 }
 
 TEST_F(AccessibilityTest, KeyboardAloneReachesEveryActionInReadingOrder) {
-  // The user presets (row 5) are absent: their disabled box is no stop.
-  auto& model = modelWith({0, 1, 2, 3, 4, 6});
+  // The user presets are absent: their disabled box is no stop.
+  auto& model = modelWith(testing::componentsBut({"user-presets"}));
   showActiveView();
   const std::vector<std::string> ready = {
       "VST3 plug-in",       "Audio Unit (AU)",    "AAX plug-in", "Factory presets",
@@ -150,7 +155,7 @@ TEST_F(AccessibilityTest, KeyboardAloneReachesEveryActionInReadingOrder) {
     press(Qt::Key_Backtab);
   ASSERT_EQ(focusName(), "Audio Unit presets");
   press(Qt::Key_Space);
-  EXPECT_TRUE(model.items()[6]->selected());
+  EXPECT_TRUE(item(model, "au-presets").selected());
   press(Qt::Key_Tab);
   ASSERT_EQ(focusName(), "Deselect All");
   press(Qt::Key_Space);
@@ -182,7 +187,7 @@ TEST_F(AccessibilityTest, KeyboardAloneReachesEveryActionInReadingOrder) {
 }
 
 TEST_F(AccessibilityTest, KeyboardReachesWhyARemovalFailed) {
-  auto& model = modelWith(kAllRows, Settings::failing);
+  auto& model = modelWith(kAllComponents, Settings::failing);
   showActiveView();
   press(Qt::Key_Return);
   ConfirmationAlert* alert = view_->confirmationAlert();
@@ -193,9 +198,9 @@ TEST_F(AccessibilityTest, KeyboardReachesWhyARemovalFailed) {
   view_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
   settle();
-  const std::string reason = model.items()[4]->status().message();
+  const std::string reason = item(model, "settings").status().message();
   ASSERT_FALSE(reason.empty());
-  QWidget* failed = rows()[4]->findChild<QWidget*>("badge");
+  QWidget* failed = rowOf("settings").findChild<QWidget*>("badge");
 
   // The finished window offers "Close" first, with no reason opened unasked; the failure is the
   // one other stop, the other badges have nothing more to tell.
@@ -220,7 +225,7 @@ TEST_F(AccessibilityTest, TheListScrollsToTheBoxThatTakesTheFocus) {
   QFont large = platformFont;
   large.setPointSizeF(platformFont.pointSizeF() * 2.5);
   QApplication::setFont(large);
-  modelWith(kAllRows);
+  modelWith(kAllComponents);
   showActiveView();
   const auto& list = child<QScrollArea>("itemList");
   for (RowView* row : rows()) {

@@ -30,7 +30,7 @@ class AppDelegateTest : public testing::SandboxedTest {
 };
 
 TEST_F(AppDelegateTest, ProbesBeforeAnyWindowThenShowsOneFixedCentredWindow) {
-  testing::installRows(testing::sandboxHome(), {0, 4});
+  testing::installComponents(testing::sandboxHome(), {"vst3", "settings"});
   Machine machine;
   AppDelegate delegate(machine);
   EXPECT_EQ(delegate.window(), nullptr);
@@ -38,7 +38,7 @@ TEST_F(AppDelegateTest, ProbesBeforeAnyWindowThenShowsOneFixedCentredWindow) {
   std::vector<bool> found;
   for (const auto& item : delegate.model().items())
     found.push_back(item->found());
-  EXPECT_EQ(found, (std::vector<bool>{true, false, false, false, true, false, false}));
+  EXPECT_EQ(found, testing::perComponent({"vst3", "settings"}, true, false));
 
   delegate.applicationDidFinishLaunching();
   settle();

@@ -20,7 +20,8 @@ namespace glintwave {
 namespace {
 
 using testing::contrast;
-using testing::kAllRows;
+using testing::item;
+using testing::kAllComponents;
 using testing::over;
 using testing::settle;
 
@@ -125,9 +126,9 @@ TEST_F(AppearanceTest, EveryTextIsReadableInEveryStateOnLightAndDarkPalettes) {
     modelWith({});
     expectReadable(showView(), {"Uninstaller", "Glintwave was not found on this system.", "Quit"});
 
-    // Row 5, the user presets, is absent; the Audio Unit presets are ticked.
-    auto& model = modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
-    model.items()[6]->setSelected(true);
+    // The user presets are absent; the Audio Unit presets are ticked.
+    auto& model = modelWith(testing::componentsBut({"user-presets"}), Settings::failing);
+    item(model, "au-presets").setSelected(true);
     showView();
     expectReadable(*view_, {"Glintwave", "Deselect All", "VST3 plug-in", "Not installed",
                             "~/Documents/[Korvane] Ulmstead/Presets/Glintwave", "Uninstall"});
@@ -139,7 +140,7 @@ TEST_F(AppearanceTest, EveryTextIsReadableInEveryStateOnLightAndDarkPalettes) {
     ASSERT_TRUE(model.didRun());
     expectReadable(*view_, {"Removed", "Failed", "Skipped", "a badge symbol", "Close"});
 
-    modelWith({0});
+    modelWith({"vst3"});
     showView().findChild<QAbstractButton*>("uninstall")->click();
     settle();
     view_->confirmationAlert()->uninstallButton()->click();
@@ -151,7 +152,7 @@ TEST_F(AppearanceTest, EveryTextIsReadableInEveryStateOnLightAndDarkPalettes) {
 TEST_F(AppearanceTest, TextsTakeTheNewColoursWhenTheDesktopSwitchesBetweenLightAndDark) {
   const std::vector<Theme> all = themes();
   ScopedPalette light(all[0].palette);
-  auto& model = modelWith(kAllRows, Settings::failing);
+  auto& model = modelWith(kAllComponents, Settings::failing);
   showView();
   model.runUninstall();
   settle();
@@ -164,7 +165,7 @@ TEST_F(AppearanceTest, TextsTakeTheNewColoursWhenTheDesktopSwitchesBetweenLightA
 }
 
 TEST_F(AppearanceTest, LogoIsDrawnForTheScreensPixelDensity) {
-  modelWith({0});
+  modelWith({"vst3"});
   showView();
   const qreal ratio = view_->devicePixelRatioF();
   const QPixmap shown = child<QLabel>("logo").pixmap();

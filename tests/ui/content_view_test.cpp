@@ -43,8 +43,10 @@ namespace glintwave {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::installRows;
-using testing::kAllRows;
+using testing::item;
+using testing::kAllComponents;
+using testing::kSystemComponents;
+using testing::perComponent;
 using testing::sandboxHome;
 using testing::settle;
 
@@ -53,8 +55,8 @@ class ContentViewTest : public testing::WindowFixture {
  protected:
   QPushButton& button(const char* name) const { return child<QPushButton>(name); }
 
-  QCheckBox& tickBoxOfRow(std::size_t row) const {
-    return *rows().at(row)->findChild<QCheckBox*>("tickBox");
+  QCheckBox& tickBoxOf(std::string_view name) const {
+    return *rowOf(name).findChild<QCheckBox*>("tickBox");
   }
   std::vector<bool> selection() const {
     std::vector<bool> selected;
@@ -86,20 +88,19 @@ TEST_F(ContentViewTest, ShowsOneStateForEachStageOfTheModel) {
   };
   struct Case {
     const char* name;
-    std::set<int> installed;
+    std::vector<std::string> installed;
     bool run;
     std::set<std::string> failing;
     Visible visible;
     bool uninstallEnabled;
   };
-  const std::string settings =
-      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  const std::string settings = settingsPath();
   const Case cases[] = {
       {"nothing found", {}, false, {}, {false, true, false, true, true, false, false}, false},
-      {"ready", kAllRows, false, {}, {true, false, true, true, true, false, false}, true},
-      {"finished", kAllRows, true, {}, {true, false, false, false, false, true, true}, true},
+      {"ready", kAllComponents, false, {}, {true, false, true, true, true, false, false}, true},
+      {"finished", kAllComponents, true, {}, {true, false, false, false, false, true, true}, true},
       {"finished with a failure",
-       kAllRows,
+       kAllComponents,
        true,
        {settings},
        {true, false, false, false, false, false, true},
@@ -143,22 +144,22 @@ TEST_F(ContentViewTest, ShowsOneStateForEachStageOfTheModel) {
 }
 
 TEST_F(ContentViewTest, SelectAllAndUninstallFollowTheButtonAndSingleTicks) {
-  auto& model = buildModel({0, 1, 2, 3, 4});
+  auto& model = buildModel(testing::componentsBut({"user-presets", "au-presets"}));
   showView();
   auto& selectAll = button("selectAll");
   auto& uninstall = button("uninstall");
   EXPECT_EQ(selectAll.text(), "Deselect All");
   EXPECT_TRUE(uninstall.isEnabled());
 
-  QTest::mouseClick(&tickBoxOfRow(0), Qt::LeftButton);
+  QTest::mouseClick(&tickBoxOf("vst3"), Qt::LeftButton);
   settle();
-  EXPECT_FALSE(model.items()[0]->selected());
+  EXPECT_FALSE(item(model, "vst3").selected());
   EXPECT_EQ(selectAll.text(), "Select All") << "one unticked row is enough";
   EXPECT_TRUE(uninstall.isEnabled());
 
   QTest::mouseClick(&selectAll, Qt::LeftButton);
   settle();
-  EXPECT_EQ(selection(), (std::vector<bool>{true, true, true, true, true, false, false}));
+  EXPECT_EQ(selection(), perComponent({"user-presets", "au-presets"}, false, true));
   EXPECT_EQ(selectAll.text(), "Deselect All");
 
   QTest::mouseClick(&selectAll, Qt::LeftButton);
@@ -167,14 +168,14 @@ TEST_F(ContentViewTest, SelectAllAndUninstallFollowTheButtonAndSingleTicks) {
   EXPECT_EQ(selectAll.text(), "Select All");
   EXPECT_FALSE(uninstall.isEnabled());
 
-  QTest::mouseClick(&tickBoxOfRow(3), Qt::LeftButton);
+  QTest::mouseClick(&tickBoxOf("factory-presets"), Qt::LeftButton);
   settle();
   EXPECT_TRUE(uninstall.isEnabled()) << "a single tick enables the removal";
   EXPECT_EQ(selectAll.text(), "Select All");
 }
 
 TEST_F(ContentViewTest, ListHasOneDividerBetweenEachPairOfRows) {
-  buildModel(kAllRows);
+  buildModel(kAllComponents);
   showView();
   const QLayout& list = *child("listContent").layout();
   std::vector<std::string> kinds;
@@ -184,9 +185,13 @@ TEST_F(ContentViewTest, ListHasOneDividerBetweenEachPairOfRows) {
                     : dynamic_cast<const Divider*>(widget) ? "divider"
                                                            : "other");
   }
-  EXPECT_EQ(kinds,
-            (std::vector<std::string>{"row", "divider", "row", "divider", "row", "divider", "row",
-                                      "divider", "row", "divider", "row", "divider", "row"}));
+  std::vector<std::string> expected;
+  for (std::size_t row = 0; row < kAllComponents.size(); ++row) {
+    if (row > 0)
+      expected.push_back("divider");
+    expected.push_back("row");
+  }
+  EXPECT_EQ(kinds, expected);
 }
 
 TEST_F(ContentViewTest, ListGrowsWithItsRowsUpToItsMaximumAndThenScrolls) {
@@ -196,7 +201,7 @@ TEST_F(ContentViewTest, ListGrowsWithItsRowsUpToItsMaximumAndThenScrolls) {
     QFont font = platformFont;
     font.setPointSizeF(platformFont.pointSizeF() * scale);
     QApplication::setFont(font);
-    buildModel(kAllRows);
+    buildModel(kAllComponents);
     showView();
     const auto& list = child<QScrollArea>("itemList");
     const int rowsHeight = list.widget()->sizeHint().height();
@@ -217,24 +222,27 @@ TEST_F(ContentViewTest, ListGrowsWithItsRowsUpToItsMaximumAndThenScrolls) {
 TEST_F(ContentViewTest, AlertListsExactlyWhatTheRunWillTake) {
   struct Case {
     const char* name;
-    std::set<int> installed;
+    std::vector<std::string> installed;
     // Selected although not installed: the alert must leave it out.
-    int selectedButAbsent;
+    std::string selectedButAbsent;
     std::string message;
   };
   const Case cases[] = {
-      {"nothing kept", {5}, 0, "The following will be removed:\n\n"},
-      {"one kept", {0, 5}, 1, "The following will be removed:\n\n\u2022 VST3 plug-in"},
+      {"nothing kept", {"user-presets"}, "vst3", "The following will be removed:\n\n"},
+      {"one kept",
+       {"vst3", "user-presets"},
+       "au",
+       "The following will be removed:\n\n\u2022 VST3 plug-in"},
       {"three kept",
-       {0, 2, 4, 5},
-       3,
+       {"vst3", "aax", "settings", "user-presets"},
+       "factory-presets",
        "The following will be removed:\n\n\u2022 VST3 plug-in\n\u2022 AAX plug-in\n"
        "\u2022 Settings & license"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto& model = buildModel(c.installed);
-    model.items()[static_cast<std::size_t>(c.selectedButAbsent)]->setSelected(true);
+    item(model, c.selectedButAbsent).setSelected(true);
     showView();
     ASSERT_TRUE(button("uninstall").isEnabled());
 
@@ -262,7 +270,7 @@ TEST_F(ContentViewTest, DismissingTheAlertChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& model = buildModel(kAllRows);
+    auto& model = buildModel(kAllComponents);
     showView();
     const auto before = selection();
 
@@ -283,7 +291,7 @@ TEST_F(ContentViewTest, DismissingTheAlertChangesNothing) {
 }
 
 TEST_F(ContentViewTest, ConfirmingRunsOnceAndShowsTheOutcome) {
-  auto& model = buildModel(kAllRows);
+  auto& model = buildModel(kAllComponents);
   showView();
   QTest::keyClick(view_.get(), Qt::Key_Return);
   settle();
@@ -302,23 +310,25 @@ TEST_F(ContentViewTest, ConfirmingRunsOnceAndShowsTheOutcome) {
   for (RowView* row : rows()) {
     badges.push_back(row->findChild<StatusBadge*>("badge")->text().toStdString());
   }
-  EXPECT_EQ(badges, (std::vector<std::string>{"Removed", "Removed", "Removed", "Removed", "Removed",
-                                              "Skipped", "Skipped"}));
-  for (std::size_t row = 0; row < 7; ++row) {
-    EXPECT_EQ(fs::exists(model.items()[row]->paths().front()), row >= 5) << row;
+  const std::vector<std::string> untickedAtStart = {"user-presets", "au-presets"};
+  EXPECT_EQ(badges, perComponent(untickedAtStart, std::string("Skipped"), std::string("Removed")));
+  for (const auto& component : model.items()) {
+    const bool kept =
+        std::ranges::find(untickedAtStart, component->name()) != untickedAtStart.end();
+    EXPECT_EQ(fs::exists(component->paths().front()), kept) << component->name();
   }
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
 }
 
 TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
-  buildModel({5});
+  buildModel({"user-presets"});
   showView();
   ASSERT_FALSE(button("uninstall").isEnabled());
   QTest::keyClick(view_.get(), Qt::Key_Return);
   settle();
   EXPECT_FALSE(alertShown());
 
-  QTest::mouseClick(&tickBoxOfRow(5), Qt::LeftButton);
+  QTest::mouseClick(&tickBoxOf("user-presets"), Qt::LeftButton);
   settle();
   QTest::keyClick(view_.get(), Qt::Key_Enter);
   settle();
@@ -327,7 +337,7 @@ TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
   settle();
 
   // The last tick goes and Return follows before the window has redrawn: the model decides.
-  QTest::mouseClick(&tickBoxOfRow(5), Qt::LeftButton);
+  QTest::mouseClick(&tickBoxOf("user-presets"), Qt::LeftButton);
   QTest::keyClick(view_.get(), Qt::Key_Return);
   settle();
   EXPECT_FALSE(alertShown());
@@ -336,8 +346,7 @@ TEST_F(ContentViewTest, ReturnPressesUninstallOnlyWhileItIsEnabled) {
 // A copy that the package manager installed is the package's to remove: after a clean run it
 // behaves as after a run with failures.
 TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterACleanRunOfACopyTheUserPlaced) {
-  const std::string settings =
-      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  const std::string settings = settingsPath();
   struct Case {
     const char* name;
     std::set<std::string> failing;
@@ -363,7 +372,7 @@ TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterACleanRunOfACopyT
     terminationThreads.clear();
     files.failingRemovals = c.failing;
     selfRemoval = c.selfRemoval;
-    auto& model = buildModel(kAllRows);
+    auto& model = buildModel(kAllComponents);
     showView();
     model.runUninstall();
     settle();
@@ -390,22 +399,21 @@ TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterACleanRunOfACopyT
 // A run that fails in every way a row can fail: a user-level removal refused, a user-level entry
 // that comes back, and a privileged batch that fails for two of its four components only.
 TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMovesNothing) {
-  const std::string settings =
-      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
-  const std::string userPresets = sandboxHome() + "/Documents/[Korvane] Ulmstead/Presets/Glintwave";
+  const std::string settings = settingsPath();
+  const std::string userPresets = pathOf("user-presets");
   const std::string scriptError =
       "rm: cannot remove '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3/Contents': Read-only file "
       "system\n\"quoted\" & <b>not markup</b>";
   files.failingRemovals = {settings};
   files.resurrectedRemovals = {userPresets};
-  auto& model = buildModel(kAllRows);
-  model.items()[5]->setSelected(true);
+  auto& model = buildModel(kAllComponents);
+  item(model, "user-presets").setSelected(true);
   bridge.answer = {.compiled = true,
                    .error = ScriptErrorReport{.number = 1, .message = scriptError}};
   // The script got as far as the Audio Unit and the factory presets.
   bridge.effect = [&model] {
-    fs::remove_all(model.items()[1]->paths().front());
-    fs::remove_all(model.items()[3]->paths().front());
+    fs::remove_all(item(model, "au").paths().front());
+    fs::remove_all(item(model, "factory-presets").paths().front());
   };
   showView();
   QTest::keyClick(view_.get(), Qt::Key_Return);
@@ -425,14 +433,14 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
     return document.toPlainText().toStdString();
   };
   const std::string injected = "injected failure for " + settings;
-  const std::vector<Shown> expected = {
-      {"Failed", scriptError},                   // VST3
-      {"Removed", ""},                           // Audio Unit
-      {"Failed", scriptError},                   // AAX
-      {"Removed", ""},                           // factory presets
-      {"Failed", injected},                      // settings
-      {"Failed", "Could not be fully removed"},  // user presets
-      {"Skipped", ""},                           // Audio Unit presets, never ticked
+  const std::map<std::string, Shown> expected = {
+      {"vst3", {"Failed", scriptError}},
+      {"au", {"Removed", ""}},
+      {"aax", {"Failed", scriptError}},
+      {"factory-presets", {"Removed", ""}},
+      {"settings", {"Failed", injected}},
+      {"user-presets", {"Failed", "Could not be fully removed"}},
+      {"au-presets", {"Skipped", ""}},  // never ticked
   };
   std::vector<Shown> shown;
   for (RowView* row : rows()) {
@@ -449,12 +457,11 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
     EXPECT_EQ(QToolTip::text(), toolTip) << row->item().title();
     QToolTip::hideText();
   }
-  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(shown, perComponent(expected, Shown{}));
   EXPECT_TRUE(model.hadFailures());
   EXPECT_FALSE(child("selfRemovalNote").isVisible());
-  for (const int row : {0, 2, 4, 5}) {
-    EXPECT_TRUE(fs::exists(model.items()[static_cast<std::size_t>(row)]->paths().front())) << row;
-  }
+  for (const auto& name : {"vst3", "aax", "settings", "user-presets"})
+    EXPECT_TRUE(fs::exists(item(model, name).paths().front())) << name;
 
   // "Close" ends the program at once, each time it is pressed before the program has gone.
   ASSERT_TRUE(button("close").isVisible());
@@ -472,7 +479,7 @@ TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMo
 }
 
 TEST_F(ContentViewTest, CloseTwiceAsksTwiceAndEachAnswerEndsTheProgram) {
-  auto& model = buildModel({4});
+  auto& model = buildModel({"settings"});
   showView();
   model.runUninstall();
   settle();
@@ -504,7 +511,7 @@ TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTh
     SCOPED_TRACE(c.name);
     terminations = 0;
     recycleRequests.clear();
-    auto& model = buildModel({4});
+    auto& model = buildModel({"settings"});
     showView();
     model.runUninstall();
     settle();
@@ -534,7 +541,7 @@ TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTh
 }
 
 TEST_F(ContentViewTest, QuitEndsTheProgramAtOnceAndMovesNothing) {
-  buildModel(kAllRows);
+  buildModel(kAllComponents);
   showView();
   QTest::mouseClick(&button("quit"), Qt::LeftButton);
   EXPECT_EQ(terminations, 1);
@@ -557,8 +564,7 @@ class CloseCounter : public QObject {
 // After a run without failures only "Close" moves the program to the Trash: Ctrl+Q ends it as
 // "Quit" does, and Ctrl+W closes the window as its close button does, whatever the run did.
 TEST_F(ContentViewTest, CtrlQAndCtrlWEndTheProgramWithoutMovingItToTheTrash) {
-  const std::string settings =
-      sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  const std::string settings = settingsPath();
   struct Stage {
     const char* name;
     bool run;
@@ -580,7 +586,7 @@ TEST_F(ContentViewTest, CtrlQAndCtrlWEndTheProgramWithoutMovingItToTheTrash) {
       terminations = 0;
       recycleRequests.clear();
       files.failingRemovals = stage.failing;
-      auto& model = buildModel(kAllRows);
+      auto& model = buildModel(kAllComponents);
       showView();
       if (stage.run)
         model.runUninstall();
@@ -613,7 +619,7 @@ TEST_F(ContentViewTest, HeaderStartsWithTheLogoOnlyWhenTheResourceExists) {
     SCOPED_TRACE(c.name);
     if (!c.resource)
       removeLogoResource();
-    buildModel(kAllRows);
+    buildModel(kAllComponents);
     showView();
     const auto& logo = child<QLabel>("logo");
     const auto& titleBlock = child("titleBlock");

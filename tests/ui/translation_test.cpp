@@ -15,7 +15,9 @@
 namespace glintwave {
 namespace {
 
-using testing::kAllRows;
+using testing::item;
+using testing::kAllComponents;
+using testing::perComponent;
 using testing::settle;
 
 TEST(TranslationsTest, SpeaksTheFirstPreferredLanguageItShipsUnlessEnglishComesFirst) {
@@ -97,8 +99,8 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
     return qobject_cast<const QLabel*>(&widget)->text().toStdString();
   };
 
-  // Row 5, the user presets, is absent.
-  auto& model = modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
+  // The user presets are absent.
+  auto& model = modelWith(testing::componentsBut({"user-presets"}), Settings::failing);
   Machine machine;
   AppDelegate delegate(machine);
   delegate.applicationDidFinishLaunching();
@@ -110,9 +112,9 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
   EXPECT_EQ(text(child<QPushButton>("selectAll")), expected.selectAll);
   EXPECT_EQ(text(child<QPushButton>("quit")), expected.quit);
   EXPECT_EQ(text(child<QPushButton>("uninstall")), expected.uninstall);
-  EXPECT_EQ(text(*rows()[5]->findChild<QLabel*>("notInstalled")), expected.notInstalled);
-  EXPECT_EQ(text(*rows()[0]->findChild<QLabel*>("title")), "VST3 plug-in");
-  model.items()[6]->setSelected(true);
+  EXPECT_EQ(text(*rowOf("user-presets").findChild<QLabel*>("notInstalled")), expected.notInstalled);
+  EXPECT_EQ(text(*rowOf("vst3").findChild<QLabel*>("title")), "VST3 plug-in");
+  item(model, "au-presets").setSelected(true);
   settle();
   EXPECT_EQ(text(child<QPushButton>("selectAll")), expected.deselectAll);
 
@@ -135,11 +137,12 @@ TEST_P(TranslatedWindowTest, ShowsTheWindowTheAlertAndTheBadgesInTheUsersLanguag
   std::vector<std::string> badges;
   for (RowView* row : rows())
     badges.push_back(row->findChild<StatusBadge*>("badge")->text().toStdString());
-  EXPECT_EQ(badges, (std::vector<std::string>{expected.removed, expected.removed, expected.removed,
-                                              expected.removed, expected.failed, expected.skipped,
-                                              expected.removed}));
-  const QWidget& failedBadge = *rows()[4]->findChild<QWidget*>("badge");
-  const std::string& reason = model.items()[4]->status().message();
+  EXPECT_EQ(badges,
+            perComponent(std::map<std::string, std::string>{{"settings", expected.failed},
+                                                            {"user-presets", expected.skipped}},
+                         expected.removed));
+  const QWidget& failedBadge = *rowOf("settings").findChild<QWidget*>("badge");
+  const std::string& reason = item(model, "settings").status().message();
   EXPECT_EQ(failedBadge.toolTip().toStdString(), reason);
   EXPECT_EQ(failedBadge.accessibleName().toStdString(), expected.failedAloud + reason);
   EXPECT_EQ(text(child<QPushButton>("close")), expected.close);
@@ -241,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
 class LanguageChangeTest : public testing::WindowFixture {};
 
 TEST_F(LanguageChangeTest, AWindowAlreadyShownFollowsALanguageChange) {
-  modelWith(kAllRows);
+  modelWith(kAllComponents);
   showView();
   ASSERT_EQ(child<QPushButton>("quit").text(), "Quit");
   {
     Translations german(QLocale("de_DE"));
     settle();
     EXPECT_EQ(child<QPushButton>("quit").text(), "Beenden");
-    EXPECT_EQ(rows()[0]->findChild<QLabel*>("title")->text(), "VST3 plug-in");
+    EXPECT_EQ(rowOf("vst3").findChild<QLabel*>("title")->text(), "VST3 plug-in");
   }
   settle();
   EXPECT_EQ(child<QPushButton>("quit").text(), "Quit");

@@ -10,8 +10,11 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "items/catalog.h"
+#include "platform/linux/posix_file_manager.h"
 #include "support/fakes.h"
 #include "support/install.h"
 #include "support/sandbox.h"
@@ -40,16 +43,19 @@ class WindowFixture : public SandboxedTest {
     files.failingRemovals.clear();
   }
 
-  // The settings component: a user-level one, whose removal Settings::failing makes fail.
-  static std::string settingsPath() {
-    return sandboxHome() + "/Library/Application Support/Korvane Ulmstead/Glintwave";
+  // Where the catalog puts the component of that name in the sandbox, with no model built yet.
+  static std::string pathOf(std::string_view name) {
+    return item(buildCatalog(sandboxHome(), PosixFileManager()), name).paths().front();
   }
+
+  // The settings component: a user-level one, whose removal Settings::failing makes fail.
+  static std::string settingsPath() { return pathOf("settings"); }
 
   enum class Settings { removable, failing };
 
   // Starts over, then builds the model of `installed` with only the settings' removal failing,
   // if asked.
-  UninstallModel& modelWith(const std::set<int>& installed,
+  UninstallModel& modelWith(const std::vector<std::string>& installed,
                             Settings settings = Settings::removable) {
     startOver();
     if (settings == Settings::failing)
@@ -59,8 +65,8 @@ class WindowFixture : public SandboxedTest {
 
   // Installs `installed` beside whatever the sandbox holds and builds the model over it, with the
   // removals that `files` is set to fail.
-  UninstallModel& buildModel(const std::set<int>& installed) {
-    installRows(sandboxHome(), installed);
+  UninstallModel& buildModel(const std::vector<std::string>& installed) {
+    installComponents(sandboxHome(), installed);
     model_.emplace(sandboxHome(), files, bridge);
     bridge.effect = [this] {
       for (const auto& item : model_->items()) {
@@ -103,13 +109,13 @@ class WindowFixture : public SandboxedTest {
   // not installed), the alert, a run with a failure, a clean run with the note on the program's
   // own removal, and nothing found.
   void visitEveryState(const std::function<void(const char*, const QWidget&)>& visit) {
-    modelWith({0, 1, 2, 3, 4, 6}, Settings::failing);
+    modelWith(componentsBut({"user-presets"}), Settings::failing);
     showView();
     visit("ready, all ticked", *view_);
-    model_->items()[0]->setSelected(false);
+    item(*model_, "vst3").setSelected(false);
     settle();
     visit("ready, one unticked", *view_);
-    model_->items()[0]->setSelected(true);
+    item(*model_, "vst3").setSelected(true);
     child<QPushButton>("uninstall").click();
     settle();
     ConfirmationAlert& alert = *view_->confirmationAlert();
@@ -120,7 +126,7 @@ class WindowFixture : public SandboxedTest {
       throw std::runtime_error("the run with a failure did not fail");
     visit("a run with a failure", *view_);
 
-    modelWith(kAllRows);
+    modelWith(kAllComponents);
     showView();
     child<QPushButton>("uninstall").click();
     settle();
@@ -142,6 +148,15 @@ class WindowFixture : public SandboxedTest {
         found.push_back(row);
     }
     return found;
+  }
+
+  // The row that shows the component of that name.
+  RowView& rowOf(std::string_view name) const {
+    for (RowView* row : rows()) {
+      if (row->item().name() == name)
+        return *row;
+    }
+    throw std::invalid_argument("no row shows a component named " + std::string(name));
   }
 
   RecordingFileManager files;
