@@ -21,11 +21,12 @@ class GlintwaveUninstallerApp {
  private:
   // Declared before the application object, which reads the platform it chooses.
   DisplaySession displaySession_;
+  // The machine's real services, built here once and lent to everything below. They outlive the
+  // application object, which waits for the worker threads that may still use them.
+  Machine machine_;
   QApplication application_;
   // Installed before the delegate builds anything that shows a text.
   Translations translations_;
-  // The machine's real services, built here once and lent to everything below.
-  Machine machine_;
   AppDelegate delegate_;
 };
 

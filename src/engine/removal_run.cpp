@@ -59,7 +59,7 @@ void RemovalRun::removeUserLevel(RemovalItem& item) {
 void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets) {
   // The batch runs with root rights, so the whole batch is refused, before anyone is asked for
   // authorisation, when a folder on the way to any of its entries could be changed by other
-  // users. The root side checks once more before it removes anything.
+  // users. An installed copy's helper checks once more, as root, before it removes anything.
   std::optional<UntrustedPlace> untrusted;
   for (const auto& item : targets) {
     if ((untrusted = untrustedPlaceFor(*item)))

@@ -5,8 +5,9 @@ namespace glintwave {
 // The numbers by which the privileged side tells the program how a privileged run ended before
 // or instead of its script: the helper's refusals, pkexec's own failures, and the error number
 // the scripting bridge reports for a dismissed prompt. The helper, the bridge and the tests take
-// them from here alone. None of them is a status that the shell or the commands of a removal
-// script end with.
+// them from here alone. The commands of a removal script end with 0 or 1; the shell itself ends
+// with 126 or 127 only when it cannot run a command, which a script of absolute paths to the
+// system's own tools does not meet.
 
 // The helper refused the script it was given and ran nothing.
 inline constexpr int kHelperRefusedStatus = 65;

@@ -328,6 +328,7 @@ bool ContentView::movesItselfToTrash() const {
 }
 
 void ContentView::trashSelfAndQuit() {
+  ++pendingMoves_;
   services_.recycleSelf([view = QPointer<ContentView>(this)](auto failure) {
     // The completion may come on any thread; the view hears of it on the main thread.
     QMetaObject::invokeMethod(
@@ -341,21 +342,32 @@ void ContentView::trashSelfAndQuit() {
 }
 
 // The footer promised that the program moves itself to the Trash; when that failed, the user
-// learns why and where the program stays before it ends. The first answer decides: a second
-// press of "Close" asked again, and its answer changes nothing.
+// learns why and where the program stays before it ends. "Close" pressed again asks again, for
+// the same file: one move that succeeds ends the program, however the others fared (the one that
+// comes second finds nothing left to move), and the note waits until every answer is in.
 void ContentView::endAfterSelfRemoval(const std::optional<SelfRemovalFailure>& failure) {
-  if (selfRemovalFailure_ != nullptr)
-    return;
+  --pendingMoves_;
   if (!failure) {
+    moveSucceeded_ = true;
     services_.terminate();
     return;
   }
+  if (moveSucceeded_ || selfRemovalFailure_ != nullptr)
+    return;
+  if (!firstMoveFailure_)
+    firstMoveFailure_ = failure;
+  if (pendingMoves_ > 0)
+    return;
+  showSelfRemovalFailure(*firstMoveFailure_);
+}
+
+void ContentView::showSelfRemovalFailure(const SelfRemovalFailure& failure) {
   // One plain text, so that nothing in a path or a reason is read as markup.
   const QString text =
       QCoreApplication::translate("ContentView",
                                   "This uninstaller could not move itself to the Trash.\n\n%1\n\n"
                                   "It stays at %2.")
-          .arg(QString::fromStdString(failure->reason), QString::fromStdString(failure->path));
+          .arg(QString::fromStdString(failure.reason), QString::fromStdString(failure.path));
   selfRemovalFailure_ =
       new QMessageBox(QMessageBox::Warning, window()->windowTitle(), text, QMessageBox::Ok, this);
   selfRemovalFailure_->setObjectName("selfRemovalFailure");

@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "model/uninstall_model.h"
@@ -64,6 +65,7 @@ class ContentView : public QWidget {
   void cancelRemoval();
   void trashSelfAndQuit();
   void endAfterSelfRemoval(const std::optional<SelfRemovalFailure>& failure);
+  void showSelfRemovalFailure(const SelfRemovalFailure& failure);
   bool movesItselfToTrash() const;
 
   UninstallModel& model_;
@@ -84,6 +86,11 @@ class ContentView : public QWidget {
   QLabel* selfRemovalNote_;
   QPushButton* close_;
   ConfirmationAlert* alert_;
+  // The moves to the Trash asked for and not yet answered, whether one succeeded, and the first
+  // that failed.
+  int pendingMoves_ = 0;
+  bool moveSucceeded_ = false;
+  std::optional<SelfRemovalFailure> firstMoveFailure_;
   // The note that the program could not move itself to the Trash; null until it is needed.
   QMessageBox* selfRemovalFailure_ = nullptr;
 

@@ -70,5 +70,26 @@ TEST(PosixProcessLauncherTest, ReportsTheStatusTheErrorOutputAndAProgramThatCann
             "Could not start /nonexistent/program: No such file or directory");
 }
 
+// A program started with its standard input and output closed: the pipe for the child's error
+// output gets those numbers, and must not be lost when the child's own are set up.
+TEST(PosixProcessLauncherTest, CollectsTheErrorOutputWhenTheCallerHasNoStandardInputOrOutput) {
+  const int savedInput = ::dup(STDIN_FILENO);
+  const int savedOutput = ::dup(STDOUT_FILENO);
+  ASSERT_GE(savedInput, 0);
+  ASSERT_GE(savedOutput, 0);
+  ::close(STDIN_FILENO);
+  ::close(STDOUT_FILENO);
+  const char* const environment[] = {nullptr};
+  const auto finished =
+      PosixProcessLauncher().run({"/bin/sh", "-c", "echo why >&2; exit 3"}, environment);
+  ::dup2(savedInput, STDIN_FILENO);
+  ::dup2(savedOutput, STDOUT_FILENO);
+  ::close(savedInput);
+  ::close(savedOutput);
+  ASSERT_TRUE(finished) << finished.failure().message;
+  EXPECT_TRUE(WIFEXITED(finished->status) && WEXITSTATUS(finished->status) == 3);
+  EXPECT_EQ(finished->errorOutput, "why\n");
+}
+
 }  // namespace
 }  // namespace glintwave

@@ -493,19 +493,31 @@ TEST_F(ContentViewTest, CloseTwiceAsksTwiceAndEachAnswerEndsTheProgram) {
 }
 
 // The footer promised the move to the Trash; when it fails, the user reads why and where the
-// program stays, and the program ends once the note is dismissed, whatever a second press of
-// "Close" brings back.
+// program stays, and the program ends once the note is dismissed. "Close" pressed twice asks
+// twice for the same file: when one of the moves succeeds the program is in the Trash and ends,
+// whichever answer comes first; only when every move failed is the note shown, once.
 TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTheProgramEnds) {
   struct Case {
     const char* name;
+    // The answers, in the order they arrive.
     std::vector<std::optional<SelfRemovalFailure>> answers;
+    bool note;
+    int terminationsAtOnce;
   };
   const SelfRemovalFailure failure{"/opt/my tools/glintwave-uninstaller",
                                    "Trashing on system internal mounts is not supported"};
+  const SelfRemovalFailure gone{"/opt/my tools/glintwave-uninstaller", "No such file or directory"};
   const Case cases[] = {
-      {"one press", {failure}},
-      {"a second press that succeeds", {failure, std::nullopt}},
-      {"a second press that fails too", {failure, failure}},
+      {"one press that fails", {failure}, true, 0},
+      {"two presses that both fail", {failure, gone}, true, 0},
+      {"the second press's move succeeds after the first failed",
+       {failure, std::nullopt},
+       false,
+       1},
+      {"the first press's move succeeds, the second finds nothing left",
+       {std::nullopt, gone},
+       false,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -518,11 +530,21 @@ TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTh
     for (std::size_t press = 0; press < c.answers.size(); ++press)
       QTest::mouseClick(&button("close"), Qt::LeftButton);
     ASSERT_EQ(recycleRequests.size(), c.answers.size());
-    for (std::size_t answer = 0; answer < c.answers.size(); ++answer)
+    for (std::size_t answer = 0; answer < c.answers.size(); ++answer) {
       std::thread(recycleRequests[answer], c.answers[answer]).join();
-    settle();
+      settle();
+      if (answer + 1 < c.answers.size()) {
+        EXPECT_EQ(view_->selfRemovalFailureNote(), nullptr) << "no note while a move is pending";
+      }
+    }
+    EXPECT_EQ(terminations, c.terminationsAtOnce);
 
     QMessageBox* note = view_->selfRemovalFailureNote();
+    if (!c.note) {
+      EXPECT_EQ(note, nullptr);
+      startOver();
+      continue;
+    }
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text().toStdString(),
@@ -531,7 +553,6 @@ TEST_F(ContentViewTest, AFailedMoveToTheTrashIsSaidWithItsReasonAndPlaceBeforeTh
               "It stays at /opt/my tools/glintwave-uninstaller.");
     EXPECT_EQ(note->standardButtons(), QMessageBox::Ok);
     EXPECT_EQ(view_->findChildren<QMessageBox*>().size(), 1) << "one note, however many answers";
-    EXPECT_EQ(terminations, 0) << "the program waits for the user to read the note";
 
     QTest::mouseClick(note->button(QMessageBox::Ok), Qt::LeftButton);
     settle();

@@ -58,6 +58,17 @@ Result<ProcessExit> PosixProcessLauncher::run(std::vector<std::string> arguments
     return cannotStart(errno);
   errors.read = ends[0];
   errors.write = ends[1];
+  // A caller started with standard input or output closed gets the pipe there; it moves above
+  // the three descriptors the child is given, so that setting them up cannot overwrite it.
+  for (int* end : {&errors.read, &errors.write}) {
+    if (*end > STDERR_FILENO)
+      continue;
+    const int moved = ::fcntl(*end, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(*end);
+    *end = moved;
+    if (moved < 0)
+      return cannotStart(errno);
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
