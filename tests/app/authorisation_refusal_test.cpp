@@ -22,33 +22,11 @@ using testing::TempDir;
 
 // The real file system, with every folder on the way trusted: the temp folder the cases build in
 // may be anyone's (a sticky /tmp that all may write), and the batch must reach the bridge.
-class TrustingFileManager final : public FileManager {
- public:
-  bool fileExists(const std::string& path) const override { return real_.fileExists(path); }
-  bool directoryExists(const std::string& path) const override {
-    return real_.directoryExists(path);
-  }
-  std::optional<std::vector<std::string>> contentsOfDirectory(
-      const std::string& path) const override {
-    return real_.contentsOfDirectory(path);
-  }
-  std::optional<Failure> removeItem(const std::string& path) override {
-    return real_.removeItem(path);
-  }
-  std::optional<Failure> removeFile(const std::string& path) override {
-    return real_.removeFile(path);
-  }
-  std::optional<Failure> removeEmptyDirectory(const std::string& path) override {
-    return real_.removeEmptyDirectory(path);
-  }
-  bool removesWithRootRights() const override { return false; }
-  std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string&) const override {
-    return std::nullopt;
-  }
-
- private:
-  PosixFileManager real_;
-};
+testing::RecordingFileManager trustingFiles() {
+  testing::RecordingFileManager files;
+  files.trustEveryFolder = true;
+  return files;
+}
 
 struct BatchCase {
   const char* name;
@@ -91,7 +69,7 @@ TEST_P(AuthorisationRefusalTest, ClassifiesTheReasonTheRunGivesThePrivilegedRow)
   TempDir folder;
   testing::writeFile(folder / "system/Plugin.vst3/file");
   testing::makeDirs(folder / "user/Settings");
-  TrustingFileManager files;
+  testing::RecordingFileManager files = trustingFiles();
   FakeBridge bridge;
   bridge.answer = {.compiled = true, .error = GetParam().report};
   std::vector<std::shared_ptr<RemovalItem>> items = {
@@ -128,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, AuthorisationRefusalTest, ::testing::ValuesIn(
 TEST(AuthorisationRefusal, NeverCountsAUserLevelRow) {
   TempDir folder;
   testing::makeDirs(folder / "Settings");
-  TrustingFileManager files;
+  testing::RecordingFileManager files = trustingFiles();
   RemovalItem item({.title = "Settings & license",
                     .detail = "",
                     .paths = {folder / "Settings"},

@@ -57,14 +57,21 @@ class RecordingFileManager final : public FileManager {
       beforeRemoval(path);
     return real_.removeEmptyDirectory(path);
   }
-  bool removesWithRootRights() const override { return real_.removesWithRootRights(); }
+  bool removesWithRootRights() const override {
+    return !trustEveryFolder && real_.removesWithRootRights();
+  }
   std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override {
     wayChecks.push_back(folder);
+    if (trustEveryFolder)
+      return std::nullopt;
     return real_.untrustedPlaceOnTheWayTo(folder);
   }
 
   mutable std::vector<std::string> existenceQueries;
   mutable std::vector<std::string> wayChecks;
+  // Every folder passes the walk, and removals count as an ordinary user's: for fixtures in
+  // folders that anyone may write, where the test is about what comes after the walk.
+  bool trustEveryFolder = false;
   std::vector<std::string> removals;
   std::set<std::string> failingRemovals;
   std::set<std::string> resurrectedRemovals;
