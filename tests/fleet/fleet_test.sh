@@ -18,6 +18,7 @@ if [ "${1-}" != --inside ]; then
 fi
 shift
 program=$(realpath "$1") source_dir=$(realpath "$2") output=$3
+source "$source_dir/tests/support/host_root.sh"
 mkdir -p "$output"
 output=$(realpath "$output")
 rm -rf "$output/reports" && mkdir -p "$output/reports"
@@ -31,27 +32,11 @@ scratch=$(mktemp -d /tmp/glintwave-fleet.XXXXXX)
 trap 'umount -R "$scratch" 2>/dev/null; rmdir "$scratch"' EXIT
 mount -t tmpfs -o mode=755 tmpfs "$scratch"
 
-bind_read_only() {
-  mkdir -p "$2"
-  mount --rbind "$1" "$2"
-  mount -o remount,bind,ro "$2"
-}
-
 # make_root FOLDER: a host's root.
 make_root() {
-  local root=$1 entry name node
+  local root=$1 node
   mkdir -p "$root"
-  for entry in /*; do
-    name=${entry#/}
-    case $name in
-      proc | dev | tmp | home | root | run | Library | lost+found) continue ;;
-    esac
-    if [ -L "$entry" ]; then
-      ln -s "$(readlink "$entry")" "$root/$name"
-    elif [ -d "$entry" ]; then
-      bind_read_only "$entry" "$root/$name"
-    fi
-  done
+  bind_host_folders "$root"
   mkdir -m 755 "$root/home" "$root/run" "$root/Library" "$root/dev" "$root/proc"
   mkdir -m 700 "$root/root"
   mkdir -m 1777 "$root/tmp"

@@ -24,6 +24,7 @@ readonly bus_socket=/run/dbus/system_bus_socket
 readonly syslog_file=/run/glintwave-syslog
 here=$(cd "$(dirname "$0")" && pwd)
 self="$here/$(basename "$0")"
+source "$here/../support/host_root.sh"
 readonly here self
 
 die() {
@@ -92,11 +93,6 @@ user_database() {
   chgrp shadow "$etc/shadow" "$etc/gshadow"
 }
 
-bind_read_only() {
-  mount --rbind "$1" "$2"
-  mount -o remount,bind,ro "$2"
-}
-
 # A /dev with only the usual nodes and a pty instance of its own; /dev/log is left free for the
 # recorder.
 private_dev() {
@@ -131,20 +127,9 @@ namespace() {
   # mounted over /run, where no source or build tree lives.
   local scratch=/run
   mount -t tmpfs -o mode=755 tmpfs "$scratch"
-  local root=$scratch/root entry name
+  local root=$scratch/root name
   mkdir -p "$root" "$scratch/etc" "$scratch/actions"
-  for entry in /*; do
-    name=${entry#/}
-    case $name in
-      proc | dev | tmp | home | root | run | Library | lost+found) continue ;;
-    esac
-    if [ -L "$entry" ]; then
-      ln -s "$(readlink "$entry")" "$root/$name"
-    elif [ -d "$entry" ]; then
-      mkdir "$root/$name"
-      bind_read_only "$entry" "$root/$name"
-    fi
-  done
+  bind_host_folders "$root"
   for name in home root run Library; do
     mkdir "$root/$name"
     mount -t tmpfs -o mode=755 tmpfs "$root/$name"
