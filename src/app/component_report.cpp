@@ -22,6 +22,45 @@ std::string statusWord(const RemovalItem& item, ComponentReport::Stage stage) {
   return item.found() ? "skipped" : "not-installed";
 }
 
+// The stable code of a failure's reason, for scripts; documented in the README and the manual.
+std::string_view reasonCode(ItemStatus::Reason reason) {
+  using enum ItemStatus::Reason;
+  switch (reason) {
+    case removalFailed:
+      return "removal-failed";
+    case notFullyRemoved:
+      return "not-fully-removed";
+    case filesLeft:
+      return "files-left";
+    case notChecked:
+      return "not-checked";
+    case changeablePlace:
+      return "changeable-place";
+    case uncheckablePlace:
+      return "uncheckable-place";
+    case authorisationCancelled:
+      return "authorisation-cancelled";
+    case authorisationFailed:
+      return "authorisation-failed";
+    case noAgent:
+      return "no-authentication-agent";
+    case noAuthority:
+      return "no-authority";
+    case noPromptInSandbox:
+      return "no-prompt-in-sandbox";
+    case pkexecMissing:
+      return "pkexec-missing";
+    case scriptRefused:
+      return "script-refused";
+    case couldNotAsk:
+      return "could-not-ask";
+    case scriptFailed:
+    case scriptFailedSilently:
+      return "script-failed";
+  }
+  return "failed";
+}
+
 // A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
 std::string jsonString(std::string_view text) {
   std::string quoted = "\"";
@@ -83,7 +122,10 @@ ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) {
                       .selected = item->selected() && item->found(),
                       .status = statusWord(*item, stage),
                       .reason = item->status().isError() ? std::optional(item->status().message())
-                                                         : std::nullopt});
+                                                         : std::nullopt,
+                      .code = item->status().isError()
+                                  ? std::optional<std::string>(reasonCode(item->status().reason()))
+                                  : std::nullopt});
   }
 }
 
@@ -99,7 +141,8 @@ std::string ComponentReport::json() const {
             ", \"paths\": [" + joined(paths, ", ") + "], \"system\": " + jsonBool(line.system) +
             ", \"found\": " + jsonBool(line.found) + ", \"selected\": " + jsonBool(line.selected) +
             ", \"status\": " + jsonString(line.status) +
-            ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") + "}";
+            ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") +
+            ", \"code\": " + (line.code ? jsonString(*line.code) : "null") + "}";
   }
   return text + "\n]}\n";
 }

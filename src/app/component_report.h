@@ -26,6 +26,8 @@ class ComponentReport {
     std::string status;
     // The failure's reason; nothing unless the status is "failed".
     std::optional<std::string> reason;
+    // The failure reason's stable code for scripts; nothing unless the status is "failed".
+    std::optional<std::string> code;
   };
 
   ComponentReport(const UninstallModel& model, Stage stage);
