@@ -162,6 +162,12 @@ CASES = [
      outcome(removed=["settings"], failed=["aax"], installed=["aax", "settings"]), True),
 ]
 LOCKED = {"as a user, the script fails": "aax"}
+# The codes of the failed components, where a case names them.
+CODES = {
+    "as a user, prompt dismissed": {name: "authorisation-cancelled" for name in SYSTEM},
+    "as a user, not authorised": {name: "authorisation-failed" for name in SYSTEM},
+    "as a user, the script fails": {"aax": "script-failed"},
+}
 
 for case, installed, user, pkexec_mode, arguments, status, expected, may_touch in CASES:
     install(installed, owner=user)
@@ -201,6 +207,14 @@ for case, installed, user, pkexec_mode, arguments, status, expected, may_touch i
             fail(case, f"{component['name']} is reported failed but is gone")
     if "--list" in arguments and selected:
         fail(case, f"a listing selected {selected}")
+    codes = {c["name"]: c["code"] for c in report["components"] if c["status"] == "failed"}
+    if case in CODES and codes != CODES[case]:
+        fail(case, f"the codes were {codes}")
+    # A failing command's reason is the first line of its own words.
+    if case in LOCKED:
+        reason = next(c["reason"] for c in report["components"] if c["name"] == LOCKED[case])
+        if not reason.startswith("/bin/rm: cannot remove '") or "\n" in reason:
+            fail(case, f"the reason was {reason!r}")
 
 # The reasons of a refused batch, and /Library untouched by it.
 install(everything, owner=USER)
