@@ -42,6 +42,49 @@ std::string_view accountStatusWord(AccountOutcome::State state) {
   return {};
 }
 
+// The stable code of a failure's reason, for scripts; documented in the README and the manual.
+std::string_view reasonCode(ItemStatus::Reason reason) {
+  using enum ItemStatus::Reason;
+  switch (reason) {
+    case removalFailed:
+      return "removal-failed";
+    case notFullyRemoved:
+      return "not-fully-removed";
+    case filesLeft:
+      return "files-left";
+    case notChecked:
+      return "not-checked";
+    case changeablePlace:
+      return "changeable-place";
+    case uncheckablePlace:
+      return "uncheckable-place";
+    case authorisationCancelled:
+      return "authorisation-cancelled";
+    case authorisationFailed:
+      return "authorisation-failed";
+    case noAgent:
+      return "no-authentication-agent";
+    case noAuthority:
+      return "no-authority";
+    case noPromptInSandbox:
+      return "no-prompt-in-sandbox";
+    case pkexecMissing:
+      return "pkexec-missing";
+    case scriptRefused:
+      return "script-refused";
+    case couldNotAsk:
+      return "could-not-ask";
+    case scriptFailed:
+    case scriptFailedSilently:
+      return "script-failed";
+  }
+  return "failed";
+}
+
+std::optional<std::string> codeOf(const ItemStatus& status) {
+  return status.isError() ? std::optional<std::string>(reasonCode(status.reason())) : std::nullopt;
+}
+
 // A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
 std::string jsonString(std::string_view text) {
   std::string quoted = "\"";
@@ -133,7 +176,8 @@ std::string jsonLines(const std::vector<ComponentReport::Line>& lines, std::stri
             ", \"paths\": [" + joined(paths, ", ") + "], \"system\": " + jsonBool(line.system) +
             ", \"found\": " + jsonBool(line.found) + ", \"selected\": " + jsonBool(line.selected) +
             ", \"status\": " + jsonString(line.status) +
-            ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") + "}";
+            ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") +
+            ", \"code\": " + (line.code ? jsonString(*line.code) : "null") + "}";
   }
   return text + std::string(indent.substr(0, indent.size() - 2)) + "]";
 }
@@ -149,7 +193,8 @@ ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) : sta
                       .found = item->found(),
                       .selected = item->selected() && item->found(),
                       .status = statusWord(item->found(), item->status(), stage),
-                      .reason = reasonOf(item->status())});
+                      .reason = reasonOf(item->status()),
+                      .code = codeOf(item->status())});
   }
 }
 
@@ -175,7 +220,8 @@ void ComponentReport::addAccounts(const std::vector<AccountOutcome>& outcomes) {
                              .found = component.found,
                              .selected = component.selected && component.found,
                              .status = statusWord(component.found, component.status, stage_),
-                             .reason = reasonOf(component.status)});
+                             .reason = reasonOf(component.status),
+                             .code = codeOf(component.status)});
     }
     accounts_.push_back(std::move(block));
   }

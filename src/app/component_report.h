@@ -27,6 +27,8 @@ class ComponentReport {
     std::string status;
     // The failure's reason; nothing unless the status is "failed".
     std::optional<std::string> reason;
+    // The failure reason's stable code for scripts; nothing unless the status is "failed".
+    std::optional<std::string> code;
   };
 
   // One account's block: who it is, what became of it ("examined", "refused", "left-out" or

@@ -61,16 +61,22 @@ std::string_view kindName(ItemStatus::Kind kind) {
   return {};
 }
 
-std::optional<ItemStatus> statusFrom(std::string_view kind, std::string_view message) {
+constexpr auto kLastReason = ItemStatus::Reason::scriptFailedSilently;
+
+std::optional<ItemStatus> statusFrom(std::string_view kind, std::string_view reason,
+                                     std::string_view words) {
   if (kind == "pending")
     return ItemStatus::pending();
   if (kind == "removed")
     return ItemStatus::removed();
   if (kind == "skipped")
     return ItemStatus::skipped();
-  if (kind == "error")
-    return ItemStatus::error(std::string(message));
-  return std::nullopt;
+  int number = -1;
+  const auto [end, error] = std::from_chars(reason.data(), reason.data() + reason.size(), number);
+  if (kind != "error" || error != std::errc() || end != reason.data() + reason.size() ||
+      number < 0 || number > static_cast<int>(kLastReason))
+    return std::nullopt;
+  return ItemStatus::error(static_cast<ItemStatus::Reason>(number), std::string(words));
 }
 
 std::optional<bool> flagFrom(std::string_view text) {
@@ -178,7 +184,10 @@ std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes) {
     appendField(bytes, outcome.found ? "1" : "0");
     appendField(bytes, outcome.selected ? "1" : "0");
     appendField(bytes, kindName(outcome.status.kind()));
-    appendField(bytes, outcome.status.message());
+    appendField(bytes, outcome.status.isError()
+                           ? std::to_string(static_cast<int>(outcome.status.reason()))
+                           : "");
+    appendField(bytes, outcome.status.words());
   }
   appendField(bytes, kAnswerEnd);
   return bytes;
@@ -197,12 +206,13 @@ std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view byt
     const auto found = name ? takeField(bytes) : std::nullopt;
     const auto selected = found ? takeField(bytes) : std::nullopt;
     const auto kind = selected ? takeField(bytes) : std::nullopt;
-    const auto message = kind ? takeField(bytes) : std::nullopt;
-    if (!message)
+    const auto reason = kind ? takeField(bytes) : std::nullopt;
+    const auto words = reason ? takeField(bytes) : std::nullopt;
+    if (!words)
       return std::nullopt;
     const auto isFound = flagFrom(*found);
     const auto isSelected = flagFrom(*selected);
-    auto status = statusFrom(*kind, *message);
+    auto status = statusFrom(*kind, *reason, *words);
     if (!isFound || !isSelected || !status)
       return std::nullopt;
     outcomes.push_back({std::string(*name), *isFound, *isSelected, std::move(*status)});

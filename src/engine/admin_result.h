@@ -1,33 +1,53 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/scripting_bridge.h"
+
 namespace glintwave {
 
-// The outcome of the privileged batch: it ran (or no script could be made, so the disk decides),
-// the user dismissed the authorisation prompt, or it failed with a message.
+// The outcome of the privileged batch, by kind: it ran to its end (or no script could be made,
+// so the disk decides), or it failed with a ScriptFailure and the words that go with it (the
+// script's error output, pkexec's line, the place the root side refused). It also keeps what the
+// script wrote to its error output when it ended with success, and root's view of what the batch
+// left when the privileged side reported one.
 class AdminResult {
  public:
-  enum class Kind { success, cancelled, failed };
-
-  static AdminResult success() { return AdminResult(Kind::success, {}); }
-  static AdminResult cancelled() { return AdminResult(Kind::cancelled, {}); }
-  static AdminResult failed(std::string message) {
-    return AdminResult(Kind::failed, std::move(message));
+  static AdminResult success(std::string errorOutput = {}, std::optional<RootView> rootView = {}) {
+    return AdminResult(std::nullopt, std::move(errorOutput), std::nullopt, std::move(rootView));
+  }
+  static AdminResult failed(ScriptFailure failure, std::string words = {},
+                            std::optional<long long> number = std::nullopt,
+                            std::optional<RootView> rootView = {}) {
+    return AdminResult(failure, std::move(words), number, std::move(rootView));
   }
 
-  Kind kind() const { return kind_; }
-  // The failure's message; empty for the other cases.
-  const std::string& message() const { return message_; }
+  bool succeeded() const { return !failure_; }
+  // The failure's kind; only when the batch did not succeed.
+  ScriptFailure failure() const { return *failure_; }
+  // The words that go with the failure, or a successful script's error output; may be empty.
+  const std::string& words() const { return words_; }
+  // The failed script's exit status or error number, where known.
+  std::optional<long long> number() const { return number_; }
+  // What root saw of each path after the batch; nothing when no one with root rights reported.
+  const std::optional<RootView>& rootView() const { return rootView_; }
 
   bool operator==(const AdminResult&) const = default;
 
  private:
-  AdminResult(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+  AdminResult(std::optional<ScriptFailure> failure, std::string words,
+              std::optional<long long> number, std::optional<RootView> rootView)
+      : failure_(failure),
+        words_(std::move(words)),
+        number_(number),
+        rootView_(std::move(rootView)) {}
 
-  Kind kind_;
-  std::string message_;
+  std::optional<ScriptFailure> failure_;
+  std::string words_;
+  std::optional<long long> number_;
+  std::optional<RootView> rootView_;
 };
 
 }  // namespace glintwave

@@ -121,15 +121,17 @@ std::string privilegedSource(std::string_view script) {
 
 AdminResult adminResultFrom(const ScriptExecution& execution) {
   // A source that cannot be made into a script ran nothing; the presence test judges the result.
-  if (!execution.compiled || !execution.error)
+  if (!execution.compiled)
     return AdminResult::success();
+  if (!execution.error)
+    return AdminResult::success(execution.errorOutput.value_or(""), execution.rootView);
 
-  const long long number = execution.error->number.value_or(0);
-  if (number == kUserCancelledErrorNumber)
-    return AdminResult::cancelled();
-  if (execution.error->message)
-    return AdminResult::failed(*execution.error->message);
-  return AdminResult::failed("Removal failed (code " + std::to_string(number) + ")");
+  const ScriptErrorReport& error = *execution.error;
+  // The scripting bridge's number for a dismissed prompt means that whatever the report's kind.
+  const ScriptFailure kind = error.number == kUserCancelledErrorNumber
+                                 ? ScriptFailure::authorisationCancelled
+                                 : error.kind;
+  return AdminResult::failed(kind, error.message.value_or(""), error.number, execution.rootView);
 }
 
 AdminResult runAdminScript(const std::string& script, ScriptingBridge& bridge) {

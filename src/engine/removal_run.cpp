@@ -10,6 +10,63 @@ namespace {
 
 constexpr std::string_view kDsStore = ".DS_Store";
 
+using Reason = ItemStatus::Reason;
+
+ItemStatus placeRefused(const UntrustedPlace& place) {
+  return ItemStatus::error(place.kind == UntrustedPlace::Kind::changeableByOthers
+                               ? Reason::changeablePlace
+                               : Reason::uncheckablePlace,
+                           place.path);
+}
+
+// The reason of a batch that never ran as root; nothing for the failures after which some of it
+// may have run, which what is left decides.
+std::optional<Reason> reasonBeforeTheBatch(ScriptFailure failure) {
+  switch (failure) {
+    case ScriptFailure::authorisationCancelled:
+      return Reason::authorisationCancelled;
+    case ScriptFailure::authorisationFailed:
+      return Reason::authorisationFailed;
+    case ScriptFailure::noAgent:
+      return Reason::noAgent;
+    case ScriptFailure::noAuthority:
+      return Reason::noAuthority;
+    case ScriptFailure::noPromptInSandbox:
+      return Reason::noPromptInSandbox;
+    case ScriptFailure::pkexecMissing:
+      return Reason::pkexecMissing;
+    case ScriptFailure::scriptRefused:
+      return Reason::scriptRefused;
+    case ScriptFailure::changeablePlace:
+      return Reason::changeablePlace;
+    case ScriptFailure::uncheckablePlace:
+      return Reason::uncheckablePlace;
+    case ScriptFailure::couldNotAsk:
+    case ScriptFailure::scriptFailed:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The first line of `words` that names one of `paths`, or with `orFirst` the first line at all;
+// empty when there is none.
+std::string lineAbout(std::string_view words, const std::vector<std::string>& paths, bool orFirst) {
+  std::string_view first;
+  while (!words.empty()) {
+    const std::size_t end = std::min(words.find('\n'), words.size());
+    const std::string_view line = words.substr(0, end);
+    words.remove_prefix(std::min(end + 1, words.size()));
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+      continue;
+    if (std::ranges::any_of(
+            paths, [line](const auto& path) { return line.find(path) != std::string_view::npos; }))
+      return std::string(line);
+    if (first.empty())
+      first = line;
+  }
+  return orFirst ? std::string(first) : std::string();
+}
+
 }  // namespace
 
 void RemovalRun::perform(const std::vector<std::shared_ptr<RemovalItem>>& items) {
@@ -37,12 +94,13 @@ void RemovalRun::removeUserLevel(RemovalItem& item) {
   // folder on the way could point the removal at someone else's files.
   if (files_.removesWithRootRights()) {
     if (const auto place = untrustedPlaceFor(item)) {
-      item.setStatus(ItemStatus::error(place->description()));
+      item.setStatus(placeRefused(*place));
       return;
     }
   }
   for (const auto& path : item.paths()) {
-    if (!files_.fileExists(path))
+    // A place that cannot be examined is tried, so that the reason why reaches the row.
+    if (files_.presenceOf(path) == Presence::absent)
       continue;
     if (const auto failure = files_.removeItem(path)) {
       // The item is abandoned: later paths, pruning and verification are left out.
@@ -52,8 +110,17 @@ void RemovalRun::removeUserLevel(RemovalItem& item) {
   }
   for (const auto& folder : item.pruneParents())
     pruneIfEmpty(folder);
-  item.setStatus(stillPresent(item) ? ItemStatus::error("Could not be fully removed")
-                                    : ItemStatus::removed());
+  switch (presenceAfter(item, std::nullopt)) {
+    case Presence::absent:
+      item.setStatus(ItemStatus::removed());
+      break;
+    case Presence::present:
+      item.setStatus(ItemStatus::error(Reason::notFullyRemoved));
+      break;
+    case Presence::unknown:
+      item.setStatus(ItemStatus::error(Reason::notChecked));
+      break;
+  }
 }
 
 void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets) {
@@ -65,28 +132,63 @@ void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>
     if ((untrusted = untrustedPlaceFor(*item)))
       break;
   }
-  const AdminResult result = untrusted ? AdminResult::failed(untrusted->description())
-                                       : runAdminScript(adminScript(targets), bridge_);
-  for (const auto& item : targets) {
-    switch (result.kind()) {
-      case AdminResult::Kind::cancelled:
-        item->setStatus(ItemStatus::error("Authorization cancelled"));
-        break;
-      case AdminResult::Kind::success:
-        item->setStatus(stillPresent(*item) ? ItemStatus::error("Some files could not be removed")
-                                            : ItemStatus::removed());
-        break;
-      case AdminResult::Kind::failed:
-        item->setStatus(stillPresent(*item) ? ItemStatus::error(result.message())
-                                            : ItemStatus::removed());
-        break;
-    }
-  }
+  const AdminResult result =
+      untrusted ? AdminResult::failed(untrusted->kind == UntrustedPlace::Kind::changeableByOthers
+                                          ? ScriptFailure::changeablePlace
+                                          : ScriptFailure::uncheckablePlace,
+                                      untrusted->path)
+                : runAdminScript(adminScript(targets), bridge_);
+  for (const auto& item : targets)
+    item->setStatus(statusAfterBatch(*item, result));
 }
 
-bool RemovalRun::stillPresent(const RemovalItem& item) const {
-  return std::ranges::any_of(item.paths(),
-                             [this](const auto& path) { return files_.fileExists(path); });
+ItemStatus RemovalRun::statusAfterBatch(const RemovalItem& item, const AdminResult& result) const {
+  if (!result.succeeded()) {
+    // Of the words that come with these, only a refused place's are for the row.
+    if (const auto reason = reasonBeforeTheBatch(result.failure())) {
+      const bool place = *reason == Reason::changeablePlace || *reason == Reason::uncheckablePlace;
+      return ItemStatus::error(*reason, place ? result.words() : std::string());
+    }
+  }
+  switch (presenceAfter(item, result.rootView())) {
+    case Presence::absent:
+      return ItemStatus::removed();
+    case Presence::unknown:
+      return ItemStatus::error(Reason::notChecked);
+    case Presence::present:
+      break;
+  }
+  // What is left is told in the words of the command that failed on it, the script's bytes being
+  // the same whatever happens: a batch whose last line succeeded has still written them.
+  if (result.succeeded()) {
+    const std::string line = lineAbout(result.words(), item.paths(), false);
+    return line.empty() ? ItemStatus::error(Reason::filesLeft)
+                        : ItemStatus::error(Reason::scriptFailed, line);
+  }
+  if (result.failure() == ScriptFailure::couldNotAsk)
+    return ItemStatus::error(Reason::couldNotAsk, result.words());
+  const std::string line = lineAbout(result.words(), item.paths(), true);
+  if (line.empty())
+    return ItemStatus::error(Reason::scriptFailedSilently,
+                             std::to_string(result.number().value_or(0)));
+  return ItemStatus::error(Reason::scriptFailed, line);
+}
+
+Presence RemovalRun::presenceAfter(const RemovalItem& item,
+                                   const std::optional<RootView>& rootView) const {
+  bool unseen = false;
+  for (const auto& path : item.paths()) {
+    Presence seen = files_.presenceOf(path);
+    // Whatever either side sees is there; only root's own look says that something is gone.
+    if (rootView && seen != Presence::present) {
+      const auto root = rootView->find(path);
+      seen = root == rootView->end() ? Presence::unknown : root->second;
+    }
+    if (seen == Presence::present)
+      return Presence::present;
+    unseen = unseen || seen == Presence::unknown;
+  }
+  return unseen ? Presence::unknown : Presence::absent;
 }
 
 std::optional<UntrustedPlace> RemovalRun::untrustedPlaceFor(const RemovalItem& item) const {

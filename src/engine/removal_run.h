@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/admin_result.h"
 #include "items/removal_item.h"
 #include "platform/file_manager.h"
 #include "platform/scripting_bridge.h"
@@ -30,7 +31,11 @@ class RemovalRun {
  private:
   void removeUserLevel(RemovalItem& item);
   void removePrivileged(const std::vector<std::shared_ptr<RemovalItem>>& targets);
-  bool stillPresent(const RemovalItem& item) const;
+  ItemStatus statusAfterBatch(const RemovalItem& item, const AdminResult& result) const;
+  // Whether anything of the item is left: present when either the caller's look or root's view
+  // finds something, absent only when every path is gone to the one who may say so (root's view
+  // when there is one, the caller's own look otherwise), unknown otherwise.
+  Presence presenceAfter(const RemovalItem& item, const std::optional<RootView>& rootView) const;
   std::optional<UntrustedPlace> untrustedPlaceFor(const RemovalItem& item) const;
   void pruneIfEmpty(const std::string& folder);
 

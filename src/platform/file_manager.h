@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/presence.h"
 #include "platform/untrusted_place.h"
 
 namespace glintwave {
@@ -23,6 +24,11 @@ class FileManager {
   // True when something exists at the path. A final symbolic link is followed, so a dangling
   // link counts as absent, and a place that cannot be examined counts as absent too.
   virtual bool fileExists(const std::string& path) const = 0;
+
+  // What a look at the path finds, a final symbolic link followed as fileExists does: present,
+  // absent when the way to it ends before it, and unknown when a place on the way could not be
+  // examined, where fileExists says false.
+  virtual Presence presenceOf(const std::string& path) const = 0;
 
   // True when a folder exists at the path (after following a final symbolic link).
   virtual bool directoryExists(const std::string& path) const = 0;

@@ -7,15 +7,20 @@ namespace glintwave {
 // the scripting bridge reports for a dismissed prompt. The helper, the bridge and the tests take
 // them from here alone. The commands of a removal script end with 0 or 1; the shell itself ends
 // with 126 or 127 only when it cannot run a command, which a script of absolute paths to the
-// system's own tools does not meet.
+// system's own tools does not meet. When the helper ran the script, it ends with the shell's
+// status.
 
 // The helper refused the script it was given and ran nothing.
 inline constexpr int kHelperRefusedStatus = 65;
 
 // A folder on the way to what the script removes could be changed by someone other than root, so
 // the helper ran nothing; its error output is then one sentence for the user that names the
-// folder.
+// folder, and its reply (platform/helper_reply.h) names it too.
 inline constexpr int kHelperUntrustedPlaceStatus = 66;
+
+// A place on the way to what the script removes could not be examined, so the helper ran
+// nothing; as with kHelperUntrustedPlaceStatus, its error output and its reply name the place.
+inline constexpr int kHelperUncheckablePlaceStatus = 67;
 
 // pkexec: the user dismissed the authorisation dialog.
 inline constexpr int kPkexecDismissedStatus = 126;

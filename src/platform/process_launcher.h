@@ -7,10 +7,12 @@
 
 namespace glintwave {
 
-// How a child process ended: its wait status and everything it wrote to its error output.
+// How a child process ended: its wait status and everything it wrote to its error output and
+// its standard output.
 struct ProcessExit {
   int status = 0;
   std::string errorOutput;
+  std::string output = {};
 
   bool operator==(const ProcessExit&) const = default;
 };
@@ -21,7 +23,7 @@ class ProcessLauncher {
   virtual ~ProcessLauncher() = default;
 
   // Starts the program at the absolute path `arguments[0]` with those arguments and exactly
-  // `environment` (a null-terminated list), no input, its output discarded and no descriptor of
+  // `environment` (a null-terminated list), no input and no descriptor of
   // the caller's but standard input, output and error, and waits for it. No search path is
   // consulted and nothing of the caller's environment is passed on. A Failure, with the system's
   // code, when it could not start.

@@ -18,7 +18,7 @@ HOME = os.environ["HOME"]
 USER = 65534  # an ordinary user, for whom the system-wide batch goes through pkexec
 NAMES = ["vst3", "au", "aax", "factory-presets", "settings", "user-presets", "au-presets"]
 SYSTEM = NAMES[:4]
-KEYS = ["name", "title", "paths", "system", "found", "selected", "status", "reason"]
+KEYS = ["name", "title", "paths", "system", "found", "selected", "status", "reason", "code"]
 STATUS_WORDS = {"removed", "skipped", "failed", "not-installed", "found", "missing"}
 PLAIN_ENV = {"HOME": HOME, "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 
@@ -97,6 +97,9 @@ def check_schema(case, report, expect_names=NAMES):
         if failed != isinstance(component["reason"], str) or (not failed and component["reason"]
                                                                 is not None):
             fail(case, f"{component['name']} has the reason {component['reason']!r}")
+        if failed != isinstance(component["code"], str) or (not failed and component["code"]
+                                                              is not None):
+            fail(case, f"{component['name']} has the code {component['code']!r}")
         if component["system"] != (component["name"] in SYSTEM):
             fail(case, f"{component['name']} says system={component['system']}")
 
@@ -159,6 +162,12 @@ CASES = [
      outcome(removed=["settings"], failed=["aax"], installed=["aax", "settings"]), True),
 ]
 LOCKED = {"as a user, the script fails": "aax"}
+# The codes of the failed components, where a case names them.
+CODES = {
+    "as a user, prompt dismissed": {name: "authorisation-cancelled" for name in SYSTEM},
+    "as a user, not authorised": {name: "authorisation-failed" for name in SYSTEM},
+    "as a user, the script fails": {"aax": "script-failed"},
+}
 
 for case, installed, user, pkexec_mode, arguments, status, expected, may_touch in CASES:
     install(installed, owner=user)
@@ -198,6 +207,14 @@ for case, installed, user, pkexec_mode, arguments, status, expected, may_touch i
             fail(case, f"{component['name']} is reported failed but is gone")
     if "--list" in arguments and selected:
         fail(case, f"a listing selected {selected}")
+    codes = {c["name"]: c["code"] for c in report["components"] if c["status"] == "failed"}
+    if case in CODES and codes != CODES[case]:
+        fail(case, f"the codes were {codes}")
+    # A failing command's reason is the first line of its own words.
+    if case in LOCKED:
+        reason = next(c["reason"] for c in report["components"] if c["name"] == LOCKED[case])
+        if not reason.startswith("/bin/rm: cannot remove '") or "\n" in reason:
+            fail(case, f"the reason was {reason!r}")
 
 # The reasons of a refused batch, and /Library untouched by it.
 install(everything, owner=USER)
@@ -208,6 +225,9 @@ report = json.loads(run(["--remove", "--all", "--yes", "--json"], user=USER).std
 reasons = {c["name"]: c["reason"] for c in report["components"] if c["status"] == "failed"}
 if reasons != {name: "Authorization cancelled" for name in SYSTEM}:
     fail("dismissed reasons", f"{reasons}")
+codes = {c["name"]: c["code"] for c in report["components"] if c["status"] == "failed"}
+if codes != {name: "authorisation-cancelled" for name in SYSTEM}:
+    fail("dismissed codes", f"{codes}")
 system_after = {path: entry for path, entry in snapshot().items() if path.startswith("/Library")}
 if system_after != system_before:
     fail("dismissed reasons", "/Library changed")

@@ -235,6 +235,7 @@ TEST(AccountOutcomes, TravelWholeOrNotAtAll) {
       {"user-presets", true, false, ItemStatus::skipped()},
       {"au-presets", true, true,
        ItemStatus::error("rm: cannot remove '/home/a:b/1:2'\nsecond line\t\x01 \xff")},
+      {"au-presets", true, true, ItemStatus::error(ItemStatus::Reason::notFullyRemoved)},
   };
   const std::string bytes = encodeOutcomes(outcomes);
   EXPECT_EQ(decodeOutcomes(bytes), outcomes);

@@ -169,11 +169,14 @@ TEST_F(AdminScriptTest, TheBridgeRejectsEveryOtherSourceForm) {
 
 TEST_F(AdminScriptTest, BridgeReportsMapToOutcomes) {
   // A report of a script that ran and failed, with either key possibly missing.
-  const auto report = [](std::optional<long long> number, std::optional<std::string> message) {
+  const auto report = [](std::optional<long long> number, std::optional<std::string> message,
+                         ScriptFailure kind = ScriptFailure::scriptFailed) {
     ScriptExecution execution{.compiled = true, .error = std::nullopt};
-    execution.error.emplace(ScriptErrorReport{number, std::move(message)});
+    execution.error.emplace(ScriptErrorReport{number, std::move(message), kind});
     return execution;
   };
+  const RootView view = {{"/Library/a", Presence::absent}, {"/Library/b", Presence::unknown}};
+  using enum ScriptFailure;
   struct Case {
     const char* name;
     ScriptExecution execution;
@@ -182,24 +185,41 @@ TEST_F(AdminScriptTest, BridgeReportsMapToOutcomes) {
   const Case cases[] = {
       {"no report", {true, std::nullopt}, AdminResult::success()},
       {"no script object", {false, std::nullopt}, AdminResult::success()},
-      {"-128 with a message", report(-128, "User canceled."), AdminResult::cancelled()},
-      {"1 without message", report(1, std::nullopt),
-       AdminResult::failed("Removal failed (code 1)")},
-      {"neither key", report(std::nullopt, std::nullopt),
-       AdminResult::failed("Removal failed (code 0)")},
-      {"message without number", report(std::nullopt, "rm: busy"), AdminResult::failed("rm: busy")},
+      {"no script object, whatever else it says",
+       {false, std::nullopt, "words", view},
+       AdminResult::success()},
+      {"success with words and root's view",
+       {true, std::nullopt, "rm: cannot remove", view},
+       AdminResult::success("rm: cannot remove", view)},
+      {"-128 with a message", report(-128, "User canceled."),
+       AdminResult::failed(authorisationCancelled, "User canceled.", -128)},
+      {"-128 whatever its kind", report(-128, std::nullopt, noAgent),
+       AdminResult::failed(authorisationCancelled, "", -128)},
+      {"1 without message", report(1, std::nullopt), AdminResult::failed(scriptFailed, "", 1)},
+      {"neither key", report(std::nullopt, std::nullopt), AdminResult::failed(scriptFailed)},
+      {"message without number", report(std::nullopt, "rm: busy"),
+       AdminResult::failed(scriptFailed, "rm: busy")},
       {"negative number", report(-2700, std::nullopt),
-       AdminResult::failed("Removal failed (code -2700)")},
-      {"empty message is a message", report(5, ""), AdminResult::failed("")},
+       AdminResult::failed(scriptFailed, "", -2700)},
+      {"empty message is a message", report(5, ""), AdminResult::failed(scriptFailed, "", 5)},
+      {"the kind travels, not the words", report(127, "Not authorized", authorisationFailed),
+       AdminResult::failed(authorisationFailed, "Not authorized", 127)},
+      {"a refused place with its folder", report(66, "/Library/Audio", changeablePlace),
+       AdminResult::failed(changeablePlace, "/Library/Audio", 66)},
   };
   for (const auto& c : cases)
     EXPECT_EQ(adminResultFrom(c.execution), c.expected) << c.name;
+
+  ScriptExecution failedWithView = report(1, "rm: x");
+  failedWithView.rootView = view;
+  EXPECT_EQ(adminResultFrom(failedWithView).rootView(), view);
 }
 
 TEST_F(AdminScriptTest, RunAdminScriptHandsTheWrappedSourceToTheBridge) {
   testing::FakeBridge bridge;
   bridge.answer = {true, ScriptErrorReport{-128, std::nullopt}};
-  EXPECT_EQ(runAdminScript("echo \"hi\"", bridge), AdminResult::cancelled());
+  EXPECT_EQ(runAdminScript("echo \"hi\"", bridge),
+            AdminResult::failed(ScriptFailure::authorisationCancelled, "", -128));
   EXPECT_EQ(bridge.sources,
             std::vector<std::string>{
                 "do shell script \"echo \\\"hi\\\"\" with administrator privileges"});

@@ -132,23 +132,20 @@ TEST_F(FaultTest, AReadOnlyMountInsideAUserComponentFailsItAndLosesNothingElse) 
 }
 
 // A system component that the privileged shell cannot fully remove: the script goes on with the
-// lines after the failing one, and each privileged target's status comes from the batch's answer
-// and what is left on disk.
+// lines after the failing one, and each privileged target's status comes from what is left on
+// disk, told in rm's own words whether or not a later line made the batch end with success.
 TEST_F(FaultTest, APrivilegedBatchThatFailsHalfwayIsJudgedByWhatIsLeft) {
   struct Case {
     const char* name;
     std::vector<std::string> ticked;
     std::string locked;  // the component that holds the read-only mount
-    // Nothing for a batch that ends in success; otherwise it fails with the shell's message.
-    bool lastLineFails;
   };
   const Case cases[] = {
       {"the prune line ends the script, so the batch succeeds",
        {"vst3", "au", "aax", "factory-presets", "settings"},
-       "au",
-       false},
-      {"the failing removal is the last line", {"vst3", "au", "settings"}, "au", true},
-      {"the first line fails", {"vst3", "au", "aax", "settings"}, "vst3", false},
+       "au"},
+      {"the failing removal is the last line", {"vst3", "au", "settings"}, "au"},
+      {"the first line fails", {"vst3", "au", "aax", "settings"}, "vst3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,12 +165,9 @@ TEST_F(FaultTest, APrivilegedBatchThatFailsHalfwayIsJudgedByWhatIsLeft) {
         EXPECT_EQ(status, kRemoved) << status.message();
         continue;
       }
-      if (!c.lastLineFails) {
-        EXPECT_EQ(status, ItemStatus::error("Some files could not be removed"));
-        continue;
-      }
-      EXPECT_EQ(status, ItemStatus::error("/bin/rm: cannot remove '" + lockedFolder + "/" +
-                                          kLockedFile + "': Read-only file system"));
+      EXPECT_EQ(status, ItemStatus::error(ItemStatus::Reason::scriptFailed,
+                                          "/bin/rm: cannot remove '" + lockedFolder + "/" +
+                                              kLockedFile + "': Read-only file system"));
     }
     EXPECT_TRUE(entryExists(lockedFolder + "/" + kLockedFile));
     EXPECT_EQ(outside.lost(prunable()), std::vector<std::string>{});

@@ -172,10 +172,15 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
     ItemStatus whenGone;
     ItemStatus whenLeft;
     ScriptExecution answer;
+    // Components whose paths the user cannot examine after the batch.
+    std::vector<std::string> unseenByUser = {};
   };
-  const ItemStatus someLeft = ItemStatus::error("Some files could not be removed");
-  const ItemStatus cancelled = ItemStatus::error("Authorization cancelled");
-  const ItemStatus notPermitted = ItemStatus::error("rm: Operation not permitted");
+  using enum ItemStatus::Reason;
+  const ItemStatus someLeft = ItemStatus::error(filesLeft);
+  const ItemStatus cancelled = ItemStatus::error(authorisationCancelled);
+  const ItemStatus notPermitted = ItemStatus::error(scriptFailed, "rm: Operation not permitted");
+  const ItemStatus refused = ItemStatus::error(scriptRefused);
+  const ItemStatus unchecked = ItemStatus::error(notChecked);
   const Case cases[] = {
       {"success, all gone", kSystemComponents, kRemoved, someLeft, {true, std::nullopt}},
       {"success, two left", {"vst3", "aax"}, kRemoved, someLeft, {true, std::nullopt}},
@@ -193,8 +198,39 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
       {"failed without message",
        {"vst3", "au", "aax"},
        kRemoved,
-       ItemStatus::error("Removal failed (code 2)"),
+       ItemStatus::error(scriptFailedSilently, "2"),
        {true, ScriptErrorReport{2, std::nullopt}}},
+      {"refused by the helper, and then the user cannot look",
+       {},
+       refused,
+       refused,
+       {true, ScriptErrorReport{kHelperRefusedStatus, std::nullopt, ScriptFailure::scriptRefused}},
+       kSystemComponents},
+      {"no agent, even one already gone",
+       {"aax"},
+       ItemStatus::error(noAgent),
+       ItemStatus::error(noAgent),
+       {true, ScriptErrorReport{kCannotStartStatus, std::nullopt, ScriptFailure::noAgent}}},
+      // Gone or not, the two the user cannot look at are not called removed.
+      {"success, and then the user cannot look at the two left",
+       {"vst3", "aax"},
+       kRemoved,
+       unchecked,
+       {true, std::nullopt},
+       {"au", "factory-presets"}},
+      // The helper's reply was due and never came: what the user still sees is left, and
+      // nothing else is called removed.
+      {"the helper's reply was lost",
+       {"vst3", "au"},
+       unchecked,
+       someLeft,
+       {true, std::nullopt, std::nullopt, RootView{}}},
+      {"pkexec's own failure, with no kind of its own, after the batch began",
+       {"factory-presets"},
+       kRemoved,
+       ItemStatus::error(couldNotAsk, "Refusing to render service to dead parents."),
+       {true, ScriptErrorReport{kCannotStartStatus, "Refusing to render service to dead parents.",
+                                ScriptFailure::couldNotAsk}}},
   };
   auto ticked = kSystemComponents;
   ticked.push_back("settings");
@@ -207,8 +243,11 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
     bridge.effect = [&] {
       for (const auto& name : c.removedByBatch)
         fs::remove_all(pathOf(name));
+      for (const auto& name : c.unseenByUser)
+        files.unexaminable.insert(pathOf(name));
     };
     model.runUninstall();
+    files.unexaminable.clear();
 
     EXPECT_EQ(bridge.sources.size(), 1u) << "one batch, one authorisation";
     std::vector<ItemStatus> expected;
@@ -224,6 +263,79 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
     EXPECT_EQ(item(model, "user-presets").status(), kSkipped);
     EXPECT_EQ(model.hadFailures(),
               expected != std::vector<ItemStatus>(kSystemComponents.size(), kRemoved));
+  }
+}
+
+// What is left after a batch that ended with success is judged where root can see it: root's
+// view when the privileged side reports one, the caller's own look otherwise. Whatever either
+// side sees is there; only the side that may say so calls it gone; and with no answer from
+// either the row says that it could not be checked.
+TEST_F(RunUninstallTest, WhatABatchLeftIsJudgedWhereRootCanSeeIt) {
+  enum class User { sees, seesNothing, cannotLook };
+  // What root's view says of the component: no view at all, one of the presences, a view that
+  // was due and lost (empty), or one that names another component only.
+  enum class Root { noView, absent, present, unknown, lost, otherPathsOnly };
+  struct Case {
+    const char* name;
+    User user;
+    Root root;
+    ItemStatus expected;
+  };
+  using enum ItemStatus::Reason;
+  const Case cases[] = {
+      {"no root view, gone to the user", User::seesNothing, Root::noView, kRemoved},
+      {"no root view, the user cannot look", User::cannotLook, Root::noView,
+       ItemStatus::error(notChecked)},
+      {"no root view, the user sees it", User::sees, Root::noView, ItemStatus::error(filesLeft)},
+      {"root saw it gone where the user cannot look", User::cannotLook, Root::absent, kRemoved},
+      {"root saw it gone, the user sees it", User::sees, Root::absent,
+       ItemStatus::error(filesLeft)},
+      {"root sees it, the user does not", User::seesNothing, Root::present,
+       ItemStatus::error(filesLeft)},
+      {"root could not look", User::seesNothing, Root::unknown, ItemStatus::error(notChecked)},
+      {"the reply was lost, gone to the user", User::seesNothing, Root::lost,
+       ItemStatus::error(notChecked)},
+      {"the reply was lost, the user cannot look", User::cannotLook, Root::lost,
+       ItemStatus::error(notChecked)},
+      {"the reply names another component only", User::seesNothing, Root::otherPathsOnly,
+       ItemStatus::error(notChecked)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::emptySandbox();
+    auto& model = prepare({"vst3"}, {"vst3"});
+    const std::string vst3 = pathOf("vst3");
+    std::optional<RootView> view;
+    switch (c.root) {
+      case Root::noView:
+        break;
+      case Root::absent:
+        view = RootView{{vst3, Presence::absent}};
+        break;
+      case Root::present:
+        view = RootView{{vst3, Presence::present}};
+        break;
+      case Root::unknown:
+        view = RootView{{vst3, Presence::unknown}};
+        break;
+      case Root::lost:
+        view = RootView{};
+        break;
+      case Root::otherPathsOnly:
+        view =
+            RootView{{"/Library/Audio/Plug-Ins/Components/Glintwave.component", Presence::absent}};
+        break;
+    }
+    bridge.answer = {.compiled = true, .error = std::nullopt, .rootView = view};
+    bridge.effect = [&] {
+      if (c.user != User::sees)
+        fs::remove_all(vst3);
+      if (c.user == User::cannotLook)
+        files.unexaminable.insert(vst3);
+    };
+    model.runUninstall();
+    files.unexaminable.clear();
+    EXPECT_EQ(item(model, "vst3").status(), c.expected) << item(model, "vst3").status().message();
   }
 }
 
@@ -285,7 +397,8 @@ TEST_F(RunUninstallTest, AUserLevelPathThatSurvivesItsRemovalIsReported) {
   auto& model = prepare({"settings"}, {"settings"});
   files.resurrectedRemovals = {pathOf("settings")};
   model.runUninstall();
-  EXPECT_EQ(item(model, "settings").status(), ItemStatus::error("Could not be fully removed"));
+  EXPECT_EQ(item(model, "settings").status(),
+            ItemStatus::error(ItemStatus::Reason::notFullyRemoved));
 }
 
 TEST_F(RunUninstallTest, VendorFoldersArePrunedOnlyWhenNothingButDsStoreIsLeft) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the privileged helper as root inside run-sandboxed.sh, with a stand-in grep that records
 # its environment and descriptors: scripts the program composes run, with a fixed environment and
-# no descriptor of the caller's but the standard three; every near miss is refused with the
+# no descriptor of the caller's but the standard three, and the helper's reply says what root
+# sees left, a read-only mount included; every near miss is refused with the
 # helper's own status, and nothing of it runs; a folder on the way that others could change, or a
 # link planted there, makes it refuse the whole script, while an administrator's own link is
 # followed.
@@ -19,6 +20,12 @@ untrusted_status=$GLINTWAVE_HELPER_UNTRUSTED_PLACE_STATUS
 nobody=65534
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# has_line FILE LINE: whether FILE holds LINE as one whole line (grep is the stand-in here).
+has_line() {
+  local line
+  while IFS= read -r line; do [ "$line" = "$2" ] && return 0; done <"$1"
+  return 1
+}
 
 mapfile -t line <<<"$full_admin_script"
 vst3=${component_path[vst3]}
@@ -41,9 +48,19 @@ install_components "$home"
 echo marker >/tmp/inherited-descriptor
 env -i LANG=C.UTF-8 LC_CTYPE=C.UTF-8 DISPLAY=:0 XAUTHORITY=/home/tester/.Xauthority \
   HOME=/root PATH=/tmp:/usr/bin:/bin IFS=/ "$helper" "$full_admin_script" 2>/tmp/helper-errors \
-  7</tmp/inherited-descriptor 251</tmp/inherited-descriptor
+  >/tmp/helper-reply 7</tmp/inherited-descriptor 251</tmp/inherited-descriptor
 status=$?
 [ "$status" = 0 ] || fail "all four: status $status: $(cat /tmp/helper-errors)"
+# The reply: what root sees of each system path after the script, one line each, in path order.
+expected_reply=$({
+  echo "glintwave-helper-reply 1"
+  for name in "${component_names[@]}"; do
+    [ "${component_kind[$name]}" = system ] && echo "absent ${component_path[$name]}"
+  done | LC_ALL=C sort
+  echo end
+})
+[ "$(cat /tmp/helper-reply)" = "$expected_reply" ] || fail "all four: the reply was:
+$(cat /tmp/helper-reply)"
 for name in "${component_names[@]}"; do
   path=${component_path[$name]}
   if [ "${component_kind[$name]}" = system ]; then
@@ -69,9 +86,12 @@ descriptors=$(cat /tmp/grep-descriptors 2>/dev/null)
 check_untrusted() {
   local case=$1 folder=$2 before
   before=$(listing /Library "$home" /tmp/victim)
-  "$helper" "$full_admin_script" 2>/tmp/helper-errors >/dev/null
+  "$helper" "$full_admin_script" 2>/tmp/helper-errors >/tmp/helper-reply
   status=$?
   [ "$status" = "$untrusted_status" ] || fail "$case: status $status"
+  [ "$(cat /tmp/helper-reply)" = "glintwave-helper-reply 1
+place $folder
+end" ] || fail "$case: the reply was: $(cat /tmp/helper-reply)"
   [ "$(cat /tmp/helper-errors)" = "“$folder” can be changed by other users; nothing was removed" ] ||
     fail "$case: message was: $(cat /tmp/helper-errors)"
   [ "$(listing /Library "$home" /tmp/victim)" = "$before" ] || fail "$case: files changed"
@@ -103,6 +123,26 @@ status=$?
 [ ! -e "/tmp/disk2/Plug-Ins/$(basename "$vst3")" ] || fail "an administrator's link: the VST3 stays"
 [ -d /tmp/disk2/Plug-Ins/Other.vst3 ] || fail "an administrator's link: another plug-in went too"
 rm -rf /tmp/disk2
+
+# A read-only mount inside the VST3 plug-in: rm's own words on the error output, the status of
+# the last line (a prune line, which never fails), and the reply says what is left.
+install_components "$home"
+mkdir -p "$vst3/Locked"
+if mount -t tmpfs -o size=64k tmpfs "$vst3/Locked"; then
+  echo kept >"$vst3/Locked/file"
+  mount -o remount,ro "$vst3/Locked"
+  "$helper" "$full_admin_script" 2>/tmp/helper-errors >/tmp/helper-reply
+  status=$?
+  [ "$status" = 0 ] || fail "read-only mount: status $status"
+  has_line /tmp/helper-errors "/bin/rm: cannot remove '$vst3/Locked/file': Read-only file system" ||
+    fail "read-only mount: the error output was: $(cat /tmp/helper-errors)"
+  has_line /tmp/helper-reply "present $vst3" || fail "read-only mount: the reply was:
+$(cat /tmp/helper-reply)"
+  has_line /tmp/helper-reply "absent $component" || fail "read-only mount: the AU is not absent"
+  umount "$vst3/Locked"
+else
+  fail "read-only mount: could not mount a tmpfs"
+fi
 
 # Near misses of the program's scripts, each refused before anything runs.
 refused=(

@@ -8,9 +8,14 @@
 #   no-authority   no polkit authority on the system bus;
 #   killed         runs the script's first two lines and is then killed by a signal;
 #   tamper         runs the command with a line added to the script, the last argument.
+# Before it answers, the user makes each folder listed in /tmp/pkexec/hide, if any, unreadable to
+# herself.
 { printf 'call %s\n' "$#"; for argument in "$@"; do printf '%s\n--\n' "$argument"; done; } \
   >>/tmp/pkexec/calls
 for script in "$@"; do :; done
+if [ -s /tmp/pkexec/hide ]; then
+  while IFS= read -r folder; do chmod 000 "$folder"; done </tmp/pkexec/hide
+fi
 case $(cat /tmp/pkexec/mode) in
   run) exec "$@" ;;
   dismiss)

@@ -29,7 +29,7 @@ install -D -m 755 "$built_driver" "$prefix/bin/uninstall_driver"
 install_all() {
   install_components "$home"
   chown -R "$user:$user" /Library "$home"
-  mkdir -p /tmp/pkexec && : >/tmp/pkexec/calls && rm -f /tmp/pkexec/tampered
+  mkdir -p /tmp/pkexec && : >/tmp/pkexec/calls && rm -f /tmp/pkexec/tampered /tmp/pkexec/hide
   chmod -R a+rwX /tmp/pkexec
 }
 
@@ -121,13 +121,16 @@ for launch in shell helper; do
     [ ! -e "$home/Documents/[Korvane] Ulmstead" ] || fail "$launch $mode: user vendor folder not pruned"
   done
 
-  # Killed by a signal after its first two lines: those components are gone.
+  # Killed by a signal after its first two lines: those components are gone. Through the helper
+  # the reply that would say so never came, so they are not called removed.
   install_all
   echo killed >/tmp/pkexec/mode
   output=$(run_as_user "$launch")
   check_one_call "$launch" "$launch killed"
+  gone="removed	"
+  [ "$launch" = shell ] || gone="error	Could not check whether it was removed"
   expected=$(printf '%s\n' \
-    "VST3 plug-in	removed	" "Audio Unit (AU)	removed	" \
+    "VST3 plug-in	$gone" "Audio Unit (AU)	$gone" \
     "AAX plug-in	error	Removal failed (code 137)" \
     "Factory presets	error	Removal failed (code 137)" "Settings & license	removed	" \
     "User presets	removed	" "Audio Unit presets	removed	")
@@ -155,6 +158,18 @@ output=$(run_as_user helper)
 expect_outcome "tampered script" "error	Removal script refused" "$output"
 [ "$(listing /Library)" = "$before" ] || fail "tampered script: system files touched"
 [ ! -e /tmp/pkexec/tampered ] || fail "tampered script: the added line ran"
+
+# The helper refuses the batch, and meanwhile the user has made the system components unreadable
+# to herself: nothing was removed, and no row may say otherwise.
+install_all
+echo tamper >/tmp/pkexec/mode
+for name in "${component_names[@]}"; do
+  [ "${component_kind[$name]}" = system ] && dirname "${component_path[$name]}" >>/tmp/pkexec/hide
+done
+output=$(run_as_user helper)
+while IFS= read -r folder; do chmod 755 "$folder"; done </tmp/pkexec/hide
+expect_outcome "refused, then unreadable" "error	Removal script refused" "$output"
+[ ! -e /tmp/pkexec/tampered ] || fail "refused, then unreadable: the added line ran"
 
 # The home folder as the platform gives it, in awkward spellings: the user's components go from
 # there, and the privileged script is byte for byte the same.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/admin_script.h"
+#include "platform/helper_reply.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/posix_process_launcher.h"
 #include "platform/linux/proc_own_executable.h"
@@ -130,52 +131,59 @@ TEST_F(ShellScriptBridgeTest, APruneLineKeepsAFolderWithAnUndecodableNameUnderAU
   EXPECT_TRUE(testing::entryExists(vendor + "/Caf\xe9 preset"));
 }
 
-TEST(LaunchFailureMessageTest, PkexecsOwnFailuresBecomeShortMessagesAndTheScriptsStayItsOwn) {
+TEST(LaunchFailureTest, PkexecsAndTheHelpersFailuresBecomeKindsAndTheScriptsStayItsOwn) {
   using enum PrivilegedLaunch;
+  using enum ScriptFailure;
   const std::string notAuthorized =
       "Error executing command as another user: Not authorized\n\n"
       "This incident has been reported.\n";
   const std::string noTerminalForAnAgent =
       "Error creating textual authentication agent: Error opening current controlling terminal "
       "for the process (`/dev/tty'): No such device or address\n";
-  const std::string noAgent =
+  const std::string noAgentFound =
       "Error executing command as another user: No authentication agent found.\n";
-  const std::string noAuthority =
+  const std::string noAuthorityFound =
       "Error getting authority: Error initializing authority: Could not connect: No such file or "
       "directory\n";
+  const std::string placeReply = formatHelperReply({.place = "/Library/Audio", .paths = {}});
   struct Case {
     PrivilegedLaunch launch;
     int status;
     std::string errorOutput;
-    std::optional<std::string> message;
+    std::optional<LaunchFailure> failure;
+    std::string output = {};
   };
   const Case cases[] = {
-      {pkexecShell, kCannotStartStatus, notAuthorized, "Authorization failed"},
-      {pkexecHelper, kCannotStartStatus, notAuthorized, "Authorization failed"},
-      {pkexecHelper, kCannotStartStatus, noTerminalForAnAgent, "No authentication agent available"},
-      {pkexecShell, kCannotStartStatus, noTerminalForAnAgent + noAgent,
-       "No authentication agent available"},
-      {pkexecHelper, kCannotStartStatus, noAgent, "No authentication agent available"},
-      {pkexecShell, kCannotStartStatus, noAuthority, "Authorization service not available"},
+      {pkexecShell, kCannotStartStatus, notAuthorized, LaunchFailure{authorisationFailed, {}}},
+      {pkexecHelper, kCannotStartStatus, notAuthorized, LaunchFailure{authorisationFailed, {}}},
+      {pkexecHelper, kCannotStartStatus, noTerminalForAnAgent, LaunchFailure{noAgent, {}}},
+      {pkexecShell, kCannotStartStatus, noTerminalForAnAgent + noAgentFound,
+       LaunchFailure{noAgent, {}}},
+      {pkexecHelper, kCannotStartStatus, noAgentFound, LaunchFailure{noAgent, {}}},
+      {pkexecShell, kCannotStartStatus, noAuthorityFound, LaunchFailure{noAuthority, {}}},
       {pkexecHelper, kHelperRefusedStatus, "remove-system-components: refused: ...\n",
-       "Removal script refused"},
+       LaunchFailure{scriptRefused, {}}},
       // Where no process may gain privileges (no_new_privs), pkexec's setuid bit means nothing.
       {pkexecShell, kCannotStartStatus, "pkexec must be setuid root\n",
-       "The administrator prompt cannot run inside this sandbox or container"},
+       LaunchFailure{noPromptInSandbox, {}}},
       {pkexecHelper, kCannotStartStatus, "pkexec must be setuid root\n",
-       "The administrator prompt cannot run inside this sandbox or container"},
-      // pkexec's other failures: one general sentence, pkexec's own words after it.
+       LaunchFailure{noPromptInSandbox, {}}},
+      // pkexec's other failures: pkexec's own words go with the kind.
       {pkexecShell, kCannotStartStatus, "Refusing to render service to dead parents.\n",
-       "Could not ask for administrator rights (pkexec: Refusing to render service to dead "
-       "parents.)"},
+       LaunchFailure{couldNotAsk, "Refusing to render service to dead parents."}},
       {pkexecHelper, kCannotStartStatus,
        "Cannot run program /usr/libexec/x: No such file or directory\n",
-       "Could not ask for administrator rights (pkexec: Cannot run program /usr/libexec/x: No "
-       "such file or directory)"},
-      // The helper's one sentence when a folder on the way could be changed by others.
+       LaunchFailure{couldNotAsk, "Cannot run program /usr/libexec/x: No such file or directory"}},
+      // The helper names the place it refused in its reply; its sentence is for a person.
       {pkexecHelper, kHelperUntrustedPlaceStatus,
        "\u201C/Library/Audio\u201D can be changed by other users; nothing was removed\n",
-       "\u201C/Library/Audio\u201D can be changed by other users; nothing was removed"},
+       LaunchFailure{changeablePlace, "/Library/Audio"}, placeReply},
+      {pkexecHelper, kHelperUncheckablePlaceStatus,
+       "\u201C/Library/Audio\u201D cannot be checked; nothing was removed\n",
+       LaunchFailure{uncheckablePlace, "/Library/Audio"}, placeReply},
+      // A refusal whose reply was lost keeps its kind, without the place.
+      {pkexecHelper, kHelperUntrustedPlaceStatus, "", LaunchFailure{changeablePlace, {}},
+       "glintwave-helper-reply 1\nplace /Library/Au"},
       {pkexecShell, kHelperUntrustedPlaceStatus, "rm: cannot remove\n", std::nullopt},
       // The script's own failures: the status is not pkexec's, the text is not one of its lines,
       // or no pkexec ran at all.
@@ -189,9 +197,46 @@ TEST(LaunchFailureMessageTest, PkexecsOwnFailuresBecomeShortMessagesAndTheScript
       {direct, kHelperRefusedStatus, "", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(launchFailureMessage(c.launch, c.status, c.errorOutput), c.message)
+    EXPECT_EQ(launchFailure(c.launch, c.status, c.errorOutput, c.output), c.failure)
         << static_cast<int>(c.launch) << " " << c.status << " " << c.errorOutput;
   }
+}
+
+// The helper's reply: what it writes, the bridge reads back, byte for byte, and anything that is
+// not one whole reply is no reply, so that a lost or garbled one never reads as "gone".
+TEST(HelperReplyTest, AReplyReadsBackAndAnythingElseIsNoReply) {
+  const HelperReply reply{
+      .place = std::nullopt,
+      .paths = {{"/Library/Audio/Plug-Ins/VST3/Glintwave.vst3", Presence::absent},
+                {"/Library/Application Support/[Korvane] Ulmstead/Glintwave", Presence::present},
+                {"/Library/odd\nname 100%\x7f\x01", Presence::unknown}}};
+  const std::string text = formatHelperReply(reply);
+  EXPECT_EQ(parseHelperReply(text), reply);
+  EXPECT_EQ(text.find("odd\n"), std::string::npos) << "a line feed in a path is escaped";
+  const HelperReply refused{.place = "/Library/Audio", .paths = {}};
+  EXPECT_EQ(parseHelperReply(formatHelperReply(refused)), refused);
+  EXPECT_EQ(formatHelperReply(refused), "glintwave-helper-reply 1\nplace /Library/Audio\nend\n");
+
+  const std::string head = "glintwave-helper-reply 1\n";
+  const std::string garbled[] = {
+      "",
+      head,
+      text.substr(0, text.size() - 1),
+      text.substr(0, text.size() / 2),
+      text + "absent /Library/x\n",
+      "glintwave-helper-reply 2\nend\n",
+      head + "gone /Library/x\nend\n",
+      head + "absent Library/x\nend\n",
+      head + "absent /Library/x\nabsent /Library/x\nend\n",
+      head + "absent /Library/%0\nend\n",
+      head + "absent /Library/%41\nend\n",
+      head + "absent /Library/a\tb\nend\n",
+      head + "absent\nend\n",
+      head + "place /a\nplace /b\nend\n",
+      "sh: noise\n" + text,
+  };
+  for (const auto& g : garbled)
+    EXPECT_EQ(parseHelperReply(g), std::nullopt) << g;
 }
 
 // A layout like the installed one, inside a temp folder: the program in bin/, the helper in

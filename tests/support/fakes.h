@@ -22,7 +22,13 @@ class RecordingFileManager final : public FileManager {
  public:
   bool fileExists(const std::string& path) const override {
     existenceQueries.push_back(path);
-    return real_.fileExists(path);
+    return !unexaminable.contains(path) && real_.fileExists(path);
+  }
+  Presence presenceOf(const std::string& path) const override {
+    existenceQueries.push_back(path);
+    if (unexaminable.contains(path))
+      return Presence::unknown;
+    return real_.presenceOf(path);
   }
   bool directoryExists(const std::string& path) const override {
     return real_.directoryExists(path);
@@ -75,6 +81,9 @@ class RecordingFileManager final : public FileManager {
   std::vector<std::string> removals;
   std::set<std::string> failingRemovals;
   std::set<std::string> resurrectedRemovals;
+  // Paths that a look cannot examine (what root cannot be kept from seeing for real): absent to
+  // fileExists, unknown to presenceOf.
+  std::set<std::string> unexaminable;
   // Another process changing the disk between the run's last look and a removal's system call.
   std::function<void(const std::string& path)> beforeRemoval;
 

@@ -401,15 +401,17 @@ TEST_F(ContentViewTest, CloseMovesTheProgramToTheTrashOnlyAfterACleanRunOfACopyT
 TEST_F(ContentViewTest, FinishedRunWithFailuresShowsEachReasonOnItsRowAndCloseMovesNothing) {
   const std::string settings = settingsPath();
   const std::string userPresets = pathOf("user-presets");
+  // The rows show the first line of the failing command's words, as they are.
   const std::string scriptError =
-      "rm: cannot remove '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3/Contents': Read-only file "
-      "system\n\"quoted\" & <b>not markup</b>";
+      "rm: cannot remove '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3/Contents': \"quoted\" & "
+      "<b>not markup</b>";
   files.failingRemovals = {settings};
   files.resurrectedRemovals = {userPresets};
   auto& model = buildModel(kAllComponents);
   item(model, "user-presets").setSelected(true);
-  bridge.answer = {.compiled = true,
-                   .error = ScriptErrorReport{.number = 1, .message = scriptError}};
+  bridge.answer = {
+      .compiled = true,
+      .error = ScriptErrorReport{.number = 1, .message = scriptError + "\nrm: a second line"}};
   // The script got as far as the Audio Unit and the factory presets.
   bridge.effect = [&model] {
     fs::remove_all(item(model, "au").paths().front());

@@ -30,6 +30,14 @@ bool PosixFileManager::fileExists(const std::string& path) const {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+Presence PosixFileManager::presenceOf(const std::string& path) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0)
+    return Presence::present;
+  // Only these say that the way ends before the path; anything else leaves it unseen.
+  return errno == ENOENT || errno == ENOTDIR ? Presence::absent : Presence::unknown;
+}
+
 bool PosixFileManager::directoryExists(const std::string& path) const {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -4,8 +4,8 @@
 
 namespace glintwave {
 
-// Starts programs with posix_spawn and collects their error output through a pipe. It holds no
-// state.
+// Starts programs with posix_spawn and collects their standard and error output through pipes. It
+// holds no state.
 class PosixProcessLauncher final : public ProcessLauncher {
  public:
   Result<ProcessExit> run(std::vector<std::string> arguments,

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/helper_reply.h"
 #include "platform/privileged_exit_status.h"
 #include "platform/privileged_helper.h"
 
@@ -30,37 +31,30 @@ constexpr const char* kPkexec = "/usr/bin/pkexec";
 enum class LineMatch { whole, start };
 
 // pkexec's own lines on its error output (polkit 122) for the failures that happen before the
-// program runs, all with its exit status 127, and the message the user sees for each. pkexec's
-// texts are not translated.
+// program runs, all with its exit status 127, and the kind of each.
 struct PkexecFailure {
   std::string_view line;
   LineMatch match;
-  std::string_view message;
+  ScriptFailure kind;
 };
 
 constexpr PkexecFailure kPkexecFailures[] = {
     {"Error executing command as another user: Not authorized", LineMatch::whole,
-     "Authorization failed"},
+     ScriptFailure::authorisationFailed},
     {"Error executing command as another user: No authentication agent found.", LineMatch::whole,
-     "No authentication agent available"},
+     ScriptFailure::noAgent},
     // With no agent in the session pkexec tries one of its own on the controlling terminal,
     // which a program started from the desktop does not have.
-    {"Error creating textual authentication agent: ", LineMatch::start,
-     "No authentication agent available"},
-    {"Error registering local authentication agent: ", LineMatch::start,
-     "No authentication agent available"},
-    {"Error getting authority: ", LineMatch::start, "Authorization service not available"},
+    {"Error creating textual authentication agent: ", LineMatch::start, ScriptFailure::noAgent},
+    {"Error registering local authentication agent: ", LineMatch::start, ScriptFailure::noAgent},
+    {"Error getting authority: ", LineMatch::start, ScriptFailure::noAuthority},
     // The setuid bit means nothing to a process that may gain no privileges (no_new_privs), as in
     // Flatpak, bubblewrap and many containers.
-    {"pkexec must be setuid root", LineMatch::whole,
-     "The administrator prompt cannot run inside this sandbox or container"},
+    {"pkexec must be setuid root", LineMatch::whole, ScriptFailure::noPromptInSandbox},
 };
 
-// What the user reads for a failure of pkexec that none of the above describes.
-constexpr std::string_view kGeneralPkexecFailure = "Could not ask for administrator rights";
-
 // How pkexec's own lines on its error output begin (polkit 122), for the failures that have no
-// sentence above. A script's lines name their command first ("rm: ...", "sh: 1: ...").
+// kind above. A script's lines name their command first ("rm: ...", "sh: 1: ...").
 constexpr std::string_view kPkexecLineStarts[] = {"Error ", "Cannot ", "pkexec ", "Refusing ",
                                                   "The value for "};
 
@@ -81,12 +75,12 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-std::optional<std::string> pkexecFailureMessage(std::string_view line) {
+std::optional<ScriptFailure> pkexecFailureKind(std::string_view line) {
   for (const auto& failure : kPkexecFailures) {
     const bool matches =
         failure.match == LineMatch::whole ? line == failure.line : line.starts_with(failure.line);
     if (matches)
-      return std::string(failure.message);
+      return failure.kind;
   }
   return std::nullopt;
 }
@@ -125,11 +119,21 @@ PrivilegedCommand privilegedCommand(std::string script, const OwnExecutable& own
   return {PrivilegedLaunch::pkexecShell, {kPkexec, kShell, "-c", std::move(script)}};
 }
 
-std::string startFailureMessage(const PrivilegedCommand& command, const Failure& failure) {
+ScriptErrorReport startFailure(const PrivilegedCommand& command, const Failure& failure) {
   if (command.launch != PrivilegedLaunch::direct &&
       failure.code == std::errc::no_such_file_or_directory)
-    return "pkexec is not installed";
-  return failure.message;
+    return {kCannotStartStatus, failure.message, ScriptFailure::pkexecMissing};
+  return {kCannotStartStatus, failure.message, ScriptFailure::scriptFailed};
+}
+
+// Root's view of what the script left, from the helper's reply: an empty view when the reply was
+// lost or garbled, since the helper always replies after it ran the script; nothing when no
+// helper ran it, and the caller looks itself.
+std::optional<RootView> rootViewFrom(PrivilegedLaunch launch, std::string_view output) {
+  if (launch != PrivilegedLaunch::pkexecHelper)
+    return std::nullopt;
+  auto reply = parseHelperReply(output);
+  return reply ? std::move(reply->paths) : RootView{};
 }
 
 // Whether the entry at `path` is of the given kind (S_IFREG, S_IFDIR), itself and not through a
@@ -193,28 +197,34 @@ std::optional<std::string> installedHelper(const std::string& programPath,
   return helper.string();
 }
 
-std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exitStatus,
-                                                std::string_view errorOutput) {
+std::optional<LaunchFailure> launchFailure(PrivilegedLaunch launch, int exitStatus,
+                                           std::string_view errorOutput, std::string_view output) {
   if (launch == PrivilegedLaunch::direct)
     return std::nullopt;
   if (launch == PrivilegedLaunch::pkexecHelper && exitStatus == kHelperRefusedStatus)
-    return "Removal script refused";
-  // The helper's one sentence, naming the folder that others could change.
-  if (launch == PrivilegedLaunch::pkexecHelper && exitStatus == kHelperUntrustedPlaceStatus)
-    return messageOrNothing(std::string(errorOutput));
+    return LaunchFailure{ScriptFailure::scriptRefused, std::nullopt};
+  // The helper names the place it refused in its reply.
+  if (launch == PrivilegedLaunch::pkexecHelper &&
+      (exitStatus == kHelperUntrustedPlaceStatus || exitStatus == kHelperUncheckablePlaceStatus)) {
+    const auto reply = parseHelperReply(output);
+    return LaunchFailure{exitStatus == kHelperUntrustedPlaceStatus
+                             ? ScriptFailure::changeablePlace
+                             : ScriptFailure::uncheckablePlace,
+                         reply ? reply->place : std::nullopt};
+  }
   if (exitStatus != kCannotStartStatus)
     return std::nullopt;
   const auto lines = linesOf(errorOutput);
   for (const auto line : lines) {
-    if (auto message = pkexecFailureMessage(line))
-      return message;
+    if (const auto kind = pkexecFailureKind(line))
+      return LaunchFailure{*kind, std::nullopt};
   }
-  // A failure of pkexec that has no sentence of its own: a general one, with pkexec's own words
-  // after it for whoever needs the detail.
+  // A failure of pkexec that has no kind of its own: pkexec's own words go with it, for whoever
+  // needs the detail.
   const auto pkexecLine = std::ranges::find_if(lines, isPkexecLine);
   if (pkexecLine == lines.end())
     return std::nullopt;
-  return std::string(kGeneralPkexecFailure) + " (pkexec: " + std::string(*pkexecLine) + ")";
+  return LaunchFailure{ScriptFailure::couldNotAsk, std::string(*pkexecLine)};
 }
 
 ScriptExecution ShellScriptBridge::execute(const std::string& source) {
@@ -224,29 +234,42 @@ ScriptExecution ShellScriptBridge::execute(const std::string& source) {
 
   const PrivilegedCommand command = privilegedCommand(std::move(*script), ownExecutable_);
   // pkexec keeps LC_ALL for the program it runs and sets nothing of the caller's, and with it its
-  // own texts stay the untranslated ones that launchFailureMessage reads.
+  // own texts stay the untranslated ones that launchFailure reads.
   const auto finished = processes_.run(command.arguments, kPrivilegedShellEnvironment);
-  if (!finished) {
-    return {.compiled = true,
-            .error = ScriptErrorReport{kCannotStartStatus,
-                                       startFailureMessage(command, finished.failure())}};
-  }
+  if (!finished)
+    return {.compiled = true, .error = startFailure(command, finished.failure())};
 
+  const auto rootView = [&] { return rootViewFrom(command.launch, finished->output); };
   if (WIFEXITED(finished->status)) {
     const int code = WEXITSTATUS(finished->status);
-    if (code == 0)
-      return {.compiled = true, .error = std::nullopt};
-    if (command.launch != PrivilegedLaunch::direct && code == kPkexecDismissedStatus)
-      return {.compiled = true, .error = ScriptErrorReport{kUserCancelledErrorNumber, {}}};
-    if (auto message = launchFailureMessage(command.launch, code, finished->errorOutput))
-      return {.compiled = true, .error = ScriptErrorReport{code, std::move(message)}};
+    if (code == 0) {
+      return {.compiled = true,
+              .error = std::nullopt,
+              .errorOutput = messageOrNothing(finished->errorOutput),
+              .rootView = rootView()};
+    }
+    if (command.launch != PrivilegedLaunch::direct && code == kPkexecDismissedStatus) {
+      return {.compiled = true,
+              .error = ScriptErrorReport{kUserCancelledErrorNumber, std::nullopt,
+                                         ScriptFailure::authorisationCancelled}};
+    }
+    if (auto failure =
+            launchFailure(command.launch, code, finished->errorOutput, finished->output)) {
+      // A failure of pkexec with no kind of its own may come after pkexec started the program.
+      const bool mayHaveRun = failure->kind == ScriptFailure::couldNotAsk;
+      return {.compiled = true,
+              .error = ScriptErrorReport{code, std::move(failure->words), failure->kind},
+              .rootView = mayHaveRun ? rootView() : std::nullopt};
+    }
     return {.compiled = true,
-            .error = ScriptErrorReport{code, messageOrNothing(finished->errorOutput)}};
+            .error = ScriptErrorReport{code, messageOrNothing(finished->errorOutput)},
+            .rootView = rootView()};
   }
   // Killed by a signal: the script did not finish, which is never a success.
   const int signal = WIFSIGNALED(finished->status) ? WTERMSIG(finished->status) : 0;
   return {.compiled = true,
-          .error = ScriptErrorReport{128 + signal, messageOrNothing(finished->errorOutput)}};
+          .error = ScriptErrorReport{128 + signal, messageOrNothing(finished->errorOutput)},
+          .rootView = rootView()};
 }
 
 }  // namespace glintwave

@@ -32,17 +32,30 @@ enum class PrivilegedLaunch {
 std::optional<std::string> installedHelper(const std::string& programPath,
                                            const std::string& policyPath);
 
-// A short message for a privileged run that failed before its script could run: authorisation
-// refused, no authentication agent, no polkit authority, or the helper refusing the script.
-// Nothing when the exit status and error output are the script's own.
-std::optional<std::string> launchFailureMessage(PrivilegedLaunch launch, int exitStatus,
-                                                std::string_view errorOutput);
+// How a privileged run failed before its script could run, by kind, with the words that go with
+// it: pkexec's own line for a failure of pkexec that has no kind of its own, the place that the
+// helper named in its reply (`output`) when it refused one.
+struct LaunchFailure {
+  ScriptFailure kind;
+  std::optional<std::string> words;
+
+  bool operator==(const LaunchFailure&) const = default;
+};
+
+// The failure of a privileged run that ended before its script could run: authorisation refused,
+// no authentication agent, no polkit authority, no prompt inside a sandbox, another failure of
+// pkexec, or the helper refusing the script or a place on the way. Nothing when the exit status
+// and error output are the script's own.
+std::optional<LaunchFailure> launchFailure(PrivilegedLaunch launch, int exitStatus,
+                                           std::string_view errorOutput,
+                                           std::string_view output = {});
 
 // Runs privileged sources with /bin/sh: directly when the process already has root rights,
 // otherwise through pkexec, which asks for an administrator's authorisation once, for the
 // installed helper when there is one and for /bin/sh itself otherwise. The script is passed as
 // an argument and never written to disk, and the shell gets a fixed environment. It does not
-// build or judge scripts; the helper judges them.
+// build or judge scripts; the helper judges them. The helper's reply on its standard output
+// (platform/helper_reply.h) gives root's view of what the script left, or the place it refused.
 class ShellScriptBridge final : public ScriptingBridge {
  public:
   ShellScriptBridge(const ProcessLauncher& processes, const OwnExecutable& ownExecutable)

@@ -1,0 +1,51 @@
+#include "items/item_status.h"
+
+#include "platform/untrusted_place.h"
+
+namespace glintwave {
+
+std::string ItemStatus::message() const {
+  if (kind_ != Kind::error)
+    return {};
+  switch (reason_) {
+    case Reason::removalFailed:
+    case Reason::scriptFailed:
+      return words_;
+    case Reason::notFullyRemoved:
+      return "Could not be fully removed";
+    case Reason::filesLeft:
+      return "Some files could not be removed";
+    case Reason::notChecked:
+      return "Could not check whether it was removed";
+    case Reason::changeablePlace:
+      if (words_.empty())
+        return "A folder on the way can be changed by other users; nothing was removed";
+      return UntrustedPlace{UntrustedPlace::Kind::changeableByOthers, words_}.description();
+    case Reason::uncheckablePlace:
+      if (words_.empty())
+        return "A place on the way cannot be checked; nothing was removed";
+      return UntrustedPlace{UntrustedPlace::Kind::uncheckable, words_}.description();
+    case Reason::authorisationCancelled:
+      return "Authorization cancelled";
+    case Reason::authorisationFailed:
+      return "Authorization failed";
+    case Reason::noAgent:
+      return "No authentication agent available";
+    case Reason::noAuthority:
+      return "Authorization service not available";
+    case Reason::noPromptInSandbox:
+      return "The administrator prompt cannot run inside this sandbox or container";
+    case Reason::pkexecMissing:
+      return "pkexec is not installed";
+    case Reason::scriptRefused:
+      return "Removal script refused";
+    case Reason::couldNotAsk:
+      return words_.empty() ? std::string("Could not ask for administrator rights")
+                            : "Could not ask for administrator rights (pkexec: " + words_ + ")";
+    case Reason::scriptFailedSilently:
+      return "Removal failed (code " + words_ + ")";
+  }
+  return words_;
+}
+
+}  // namespace glintwave
