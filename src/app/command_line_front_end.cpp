@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/authorisation_refusal.h"
+#include "app/display_session.h"
 #include "app/translations.h"
 #include "items/catalog.h"
 
@@ -338,9 +339,7 @@ bool displayAvailable(const std::vector<std::string>& arguments) {
     if (value && *value)
       return true;
   }
-  return std::ranges::any_of(arguments, [](const std::string& argument) {
-    return argument == "-platform" || argument == "--platform";
-  });
+  return namesToolkitPlatform(arguments);
 }
 
 int reportNoDisplay(int& argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace glintwave {
 
@@ -43,16 +44,6 @@ bool framesWindows(std::string_view currentDesktop) {
   return true;
 }
 
-// Qt reads "-platform NAME" and "--platform NAME", and only with a name after it.
-bool namesPlatform(std::span<char* const> arguments) {
-  for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i] ? arguments[i] : "";
-    if (argument == "-platform" || argument == "--platform")
-      return true;
-  }
-  return false;
-}
-
 // The session's own word first; a session that does not give its type as either (one started
 // from a console says "tty") is a Wayland one when a compositor's socket is named.
 bool isWaylandSession(const DisplaySession::Environment& environment) {
@@ -65,6 +56,14 @@ bool isWaylandSession(const DisplaySession::Environment& environment) {
 
 }  // namespace
 
+bool namesToolkitPlatform(std::span<const std::string> arguments) {
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == "-platform" || arguments[i] == "--platform")
+      return true;
+  }
+  return false;
+}
+
 DisplaySession::Environment DisplaySession::Environment::ofThisProcess() {
   return {variable(kPlatformVariable), variable("XDG_SESSION_TYPE"), variable("WAYLAND_DISPLAY"),
           variable("DISPLAY"), variable("XDG_CURRENT_DESKTOP")};
@@ -72,7 +71,10 @@ DisplaySession::Environment DisplaySession::Environment::ofThisProcess() {
 
 std::optional<std::string> DisplaySession::platformFor(const Environment& environment,
                                                        std::span<char* const> arguments) {
-  if (!environment.qtPlatform.empty() || namesPlatform(arguments))
+  std::vector<std::string> afterName;
+  for (std::size_t i = 1; i < arguments.size(); ++i)
+    afterName.emplace_back(arguments[i] ? arguments[i] : "");
+  if (!environment.qtPlatform.empty() || namesToolkitPlatform(afterName))
     return std::nullopt;
   if (!isWaylandSession(environment))
     return std::nullopt;

@@ -6,6 +6,10 @@
 
 namespace glintwave {
 
+// Whether the arguments after the program's name name a platform for the toolkit as Qt reads one:
+// "-platform NAME" or "--platform NAME", and only with a name after it.
+bool namesToolkitPlatform(std::span<const std::string> arguments);
+
 // Chooses the Qt platform the window is drawn through, before the application object exists, from
 // the kind of desktop session the program runs in. On a Wayland session whose compositor leaves
 // the window frame to the program (GNOME), Qt's own frame offers a maximise button on a window that

@@ -3,6 +3,9 @@
 
 #include "app/command_line.h"
 
+#include "app/command_line_front_end.h"
+#include "support/scoped_environment.h"
+
 #include <gtest/gtest.h>
 
 namespace glintwave {
@@ -69,6 +72,19 @@ TEST(CommandLineParse, KeepsTheNamesAndTheFlagsOfARemoval) {
   EXPECT_FALSE(line.assumeYes());
   EXPECT_FALSE(line.json());
   EXPECT_EQ(CommandLine::parse({"--remove", "--all"}).selection(), Selection::all);
+}
+
+// Without a display in the environment, only a platform named as Qt reads one lets the window
+// start: "-platform" or "--platform" followed by a name.
+TEST(DisplayAvailable, TakesAPlatformArgumentOnlyWithANameAfterIt) {
+  const testing::ScopedEnvironment noDisplay({{"DISPLAY", std::nullopt},
+                                              {"WAYLAND_DISPLAY", std::nullopt},
+                                              {"QT_QPA_PLATFORM", std::nullopt}});
+  EXPECT_TRUE(displayAvailable({"-platform", "offscreen"}));
+  EXPECT_TRUE(displayAvailable({"-style", "Fusion", "--platform", "offscreen"}));
+  EXPECT_FALSE(displayAvailable({}));
+  EXPECT_FALSE(displayAvailable({"-platform"}));
+  EXPECT_FALSE(displayAvailable({"offscreen", "--platform"}));
 }
 
 }  // namespace

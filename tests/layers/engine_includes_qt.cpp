@@ -1,0 +1,2 @@
+// A file of the core that reaches for the toolkit: the build must not find the header.
+#include <QString>
