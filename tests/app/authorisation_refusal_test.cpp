@@ -127,7 +127,8 @@ TEST_P(AuthorisationRefusalTest, TheKindOfTheBatchsEndDecidesTheExitStatusAndThe
   std::istringstream input;
   std::ostringstream output, messages;
   CommandLineFrontEnd frontEnd(
-      model, {.input = input, .output = output, .messages = messages, .inputIsTerminal = false});
+      model, nullptr,
+      {.input = input, .output = output, .messages = messages, .inputIsTerminal = false});
   const ExitStatus exit =
       frontEnd.run(CommandLine::parse({"--remove", "--all", "--yes", "--json"}));
   ASSERT_EQ(bridge.sources.size(), 1u) << "the batch never reached the bridge";
