@@ -25,8 +25,9 @@ class SelfRemovalFlow : public QObject {
   // press asks again, for the same file.
   void close();
 
-  // Why the program could not move itself to the Trash, once every move asked for has failed;
-  // nothing while a move is pending or after one succeeded.
+  // Why the program could not move itself to the Trash: the first failure, set once every move
+  // asked for has failed and kept from then on. Nothing while a move is pending, nor when one
+  // succeeded before the last answer came.
   const std::optional<SelfRemovalFailure>& failure() const { return failure_; }
   // The user has read that the move failed: the program ends.
   void failureAcknowledged();
@@ -44,6 +45,7 @@ class SelfRemovalFlow : public QObject {
   int pendingMoves_ = 0;
   bool moveSucceeded_ = false;
   std::optional<SelfRemovalFailure> firstMoveFailure_;
+  // The failure told; set once.
   std::optional<SelfRemovalFailure> failure_;
   ChangeChannel changes_;
 };
