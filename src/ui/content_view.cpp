@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -60,6 +59,8 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
     : QWidget(parent),
       model_(model),
       services_(std::move(services)),
+      confirmation_(model_),
+      selfRemoval_(model_, services_),
       logo_(QPixmap::fromImage(logoImage())),
       logoView_(new QLabel(this)),
       name_(nullptr),
@@ -92,8 +93,8 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
 
   QObject::connect(selectAll_, &QPushButton::clicked, [this] { model_.toggleSelectAll(); });
   QObject::connect(quit_, &QPushButton::clicked, [this] { services_.terminate(); });
-  QObject::connect(uninstall_, &QPushButton::clicked, [this] { pressUninstall(); });
-  QObject::connect(close_, &QPushButton::clicked, [this] { pressClose(); });
+  QObject::connect(uninstall_, &QPushButton::clicked, [this] { confirmation_.requestRemoval(); });
+  QObject::connect(close_, &QPushButton::clicked, [this] { selfRemoval_.close(); });
 
   auto* defaultAction = new QShortcut(this);
   defaultAction->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -115,6 +116,8 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   observer_.observe(model_.changes());
   for (const auto& item : model_.items())
     observer_.observe(item->changes());
+  observer_.observe(confirmation_.changes());
+  observer_.observe(selfRemoval_.changes());
   render();
 }
 
@@ -212,8 +215,11 @@ void ContentView::render() {
   renderHeader();
   renderMiddle();
   renderFooter();
-  if (showConfirm_ && (alert_ == nullptr || !alert_->isVisible()))
+  const bool confirming = confirmation_.stage() == ConfirmationFlow::Stage::confirming;
+  if (confirming && (alert_ == nullptr || !alert_->isVisible()))
     presentConfirmation();
+  if (selfRemoval_.failure() && selfRemovalFailure_ == nullptr)
+    showSelfRemovalFailure(*selfRemoval_.failure());
 }
 
 void ContentView::renderHeader() {
@@ -270,7 +276,7 @@ void ContentView::renderFooter() {
   quit_->setVisible(!didRun);
   uninstall_->setVisible(!didRun);
   uninstall_->setEnabled(model_.anythingSelected());
-  selfRemovalNote_->setVisible(didRun && movesItselfToTrash());
+  selfRemovalNote_->setVisible(didRun && selfRemoval_.movesItselfToTrash());
   close_->setVisible(didRun);
 }
 
@@ -284,83 +290,26 @@ void ContentView::presentConfirmation() {
   alert_->present(ConfirmationAlert::messageFor(model_));
 }
 
-void ContentView::pressUninstall() {
-  // The button's enabled state is drawn on the next turn of the event loop; the model decides.
-  if (!model_.anythingSelected())
-    return;
-  showConfirm_ = true;
-  observer_.scheduleRender();
-}
-
-void ContentView::pressClose() {
-  if (!movesItselfToTrash()) {
-    services_.terminate();
-    return;
-  }
-  trashSelfAndQuit();
-}
-
 void ContentView::pressDefaultButton() {
   if (model_.didRun())
-    pressClose();
+    selfRemoval_.close();
   else
-    pressUninstall();
+    confirmation_.requestRemoval();
 }
 
 void ContentView::confirmRemoval() {
-  showConfirm_ = false;
   // The run blocks the event loop until it returns; the busy cursor says so.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  model_.runUninstall();
+  confirmation_.confirm();
   QGuiApplication::restoreOverrideCursor();
-  observer_.scheduleRender();
 }
 
 void ContentView::cancelRemoval() {
-  showConfirm_ = false;
-  observer_.scheduleRender();
-}
-
-// After a run without failures the program moves itself to the Trash, unless the package manager
-// installed it: that copy goes with its package, and the program ends at once as after failures.
-bool ContentView::movesItselfToTrash() const {
-  return !model_.hadFailures() && services_.selfRemoval() == SelfRemoval::movesToTrash;
-}
-
-void ContentView::trashSelfAndQuit() {
-  ++pendingMoves_;
-  services_.recycleSelf([view = QPointer<ContentView>(this)](auto failure) {
-    // The completion may come on any thread; the view hears of it on the main thread.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [view, failure = std::move(failure)] {
-          if (view)
-            view->endAfterSelfRemoval(failure);
-        },
-        Qt::QueuedConnection);
-  });
+  confirmation_.cancel();
 }
 
 // The footer promised that the program moves itself to the Trash; when that failed, the user
-// learns why and where the program stays before it ends. "Close" pressed again asks again, for
-// the same file: one move that succeeds ends the program, however the others fared (the one that
-// comes second finds nothing left to move), and the note waits until every answer is in.
-void ContentView::endAfterSelfRemoval(const std::optional<SelfRemovalFailure>& failure) {
-  --pendingMoves_;
-  if (!failure) {
-    moveSucceeded_ = true;
-    services_.terminate();
-    return;
-  }
-  if (moveSucceeded_ || selfRemovalFailure_ != nullptr)
-    return;
-  if (!firstMoveFailure_)
-    firstMoveFailure_ = failure;
-  if (pendingMoves_ > 0)
-    return;
-  showSelfRemovalFailure(*firstMoveFailure_);
-}
-
+// learns why and where the program stays before it ends.
 void ContentView::showSelfRemovalFailure(const SelfRemovalFailure& failure) {
   // One plain text, so that nothing in a path or a reason is read as markup.
   const QString text =
@@ -373,8 +322,8 @@ void ContentView::showSelfRemovalFailure(const SelfRemovalFailure& failure) {
   selfRemovalFailure_->setObjectName("selfRemovalFailure");
   selfRemovalFailure_->setTextFormat(Qt::PlainText);
   selfRemovalFailure_->setWindowModality(Qt::WindowModal);
-  QObject::connect(selfRemovalFailure_, &QMessageBox::finished,
-                   [terminate = services_.terminate] { terminate(); });
+  QObject::connect(selfRemovalFailure_, &QMessageBox::finished, &selfRemoval_,
+                   [this] { selfRemoval_.failureAcknowledged(); });
   selfRemovalFailure_->open();
 }
 

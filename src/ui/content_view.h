@@ -6,12 +6,13 @@
 
 #include <QPixmap>
 #include <QWidget>
-#include <optional>
 #include <vector>
 
 #include "model/uninstall_model.h"
 #include "ui/app_services.h"
 #include "ui/change_observer.h"
+#include "ui/confirmation_flow.h"
+#include "ui/self_removal_flow.h"
 
 class QLabel;
 class QLayout;
@@ -26,9 +27,10 @@ class ConfirmationAlert;
 class RowView;
 
 // The content of the program's one window: the header with the select-all button, the list of
-// rows or the not-found note, and the footer with its actions, the confirmation alert and the
-// last step of the program. It observes the model and every item and calls the model's two
-// operations; it owns none of them, and it owns no state but whether the alert is shown.
+// rows or the not-found note, the footer with its actions, the confirmation alert and the note
+// that the program could not move itself to the Trash. It draws the model, every item and the two
+// flows of its actions, and forwards the user's presses and answers to them; the confirmation and
+// the program's last step are the flows' to decide, not the view's.
 class ContentView : public QWidget {
  public:
   ContentView(UninstallModel& model, AppServices services, QWidget* parent = nullptr);
@@ -58,19 +60,15 @@ class ContentView : public QWidget {
   void renderFooter();
 
   void presentConfirmation();
-  void pressUninstall();
-  void pressClose();
   void pressDefaultButton();
   void confirmRemoval();
   void cancelRemoval();
-  void trashSelfAndQuit();
-  void endAfterSelfRemoval(const std::optional<SelfRemovalFailure>& failure);
   void showSelfRemovalFailure(const SelfRemovalFailure& failure);
-  bool movesItselfToTrash() const;
 
   UninstallModel& model_;
   AppServices services_;
-  bool showConfirm_ = false;
+  ConfirmationFlow confirmation_;
+  SelfRemovalFlow selfRemoval_;
   QPixmap logo_;
 
   QLabel* logoView_;
@@ -86,11 +84,6 @@ class ContentView : public QWidget {
   QLabel* selfRemovalNote_;
   QPushButton* close_;
   ConfirmationAlert* alert_;
-  // The moves to the Trash asked for and not yet answered, whether one succeeded, and the first
-  // that failed.
-  int pendingMoves_ = 0;
-  bool moveSucceeded_ = false;
-  std::optional<SelfRemovalFailure> firstMoveFailure_;
   // The note that the program could not move itself to the Trash; null until it is needed.
   QMessageBox* selfRemovalFailure_ = nullptr;
 
