@@ -1,8 +1,9 @@
 // The privileged helper that pkexec runs under the program's own polkit action. It runs the
 // removal script it is given with /bin/sh only when the script is byte for byte one that the
-// program composes for the catalog's system-wide components, and only when no one but root could
-// change a folder on the way to what the script removes; anything else it refuses, with a message
-// and its own exit status, and runs nothing.
+// program composes for the catalog's system-wide components, only when no one but root could
+// change a folder on the way to what the script removes (a file system mounted by an ordinary user
+// included), and only when no other file system is mounted inside what it removes; anything else
+// it refuses, with a message and its own exit status, and runs nothing.
 
 #include <unistd.h>
 

@@ -51,6 +51,10 @@ class FileManager {
   // than root and the process's own user could change; nothing when the whole way is trusted.
   virtual std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
       const std::string& folder) const = 0;
+
+  // The first mount point of another file system at `path` or below it, which a removal of
+  // `path` would reach into; nothing when there is none.
+  virtual std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const = 0;
 };
 
 }  // namespace glintwave

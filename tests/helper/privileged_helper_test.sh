@@ -4,7 +4,8 @@
 # no descriptor of the caller's but the standard three; every near miss is refused with the
 # helper's own status, and nothing of it runs; a folder on the way that others could change, or a
 # link planted there, makes it refuse the whole script, while an administrator's own link is
-# followed.
+# followed; another file system mounted inside a component, or a user's FUSE mount on the way,
+# makes it refuse the whole script too.
 # Usage: privileged_helper_test.sh HELPER DRIVER
 set -uo pipefail
 helper=$1 driver=$2
@@ -103,6 +104,54 @@ status=$?
 [ ! -e "/tmp/disk2/Plug-Ins/$(basename "$vst3")" ] || fail "an administrator's link: the VST3 stays"
 [ -d /tmp/disk2/Plug-Ins/Other.vst3 ] || fail "an administrator's link: another plug-in went too"
 rm -rf /tmp/disk2
+
+# Another file system mounted inside a component (someone's presets bound into the factory
+# presets): the whole batch is refused, and the mounted folder keeps every file.
+install_components "$home"
+presets=${component_path[factory-presets]}
+mkdir -p "$presets/Shared" /tmp/someones-presets
+echo mine >/tmp/someones-presets/My.preset
+before=$(listing /Library)
+mount --bind /tmp/someones-presets "$presets/Shared"
+"$helper" "$full_admin_script" 2>/tmp/helper-errors >/dev/null
+status=$?
+umount "$presets/Shared"
+[ "$status" = "$untrusted_status" ] || fail "a bind mount inside a component: status $status"
+[ "$(cat /tmp/helper-errors)" = "“$presets/Shared” is the mount point of another file system; nothing was removed" ] ||
+  fail "a bind mount inside a component: message was: $(cat /tmp/helper-errors)"
+[ -f /tmp/someones-presets/My.preset ] || fail "a bind mount inside a component: its files went"
+[ "$(listing /Library)" = "$before" ] || fail "a bind mount inside a component: files changed"
+rm -rf /tmp/someones-presets
+
+# A user's own FUSE file system mounted on a folder on the way (with allow_other): it claims that
+# each of its folders is root's and 0755, and would take the removal wherever it liked. Refused
+# before the shell starts, and not one removal reaches it.
+if [ -c /dev/fuse ]; then
+  install_components "$home"
+  plugins=$(dirname "$vst3")
+  rm -f /tmp/fuse-record
+  exec 8< <(python3 "$(dirname "$0")/../support/user_fuse_mount.py" "$plugins" 1000 \
+    /tmp/fuse-record 2>&1)
+  read -r -t 10 mounted <&8
+  if [ "$mounted" != mounted ]; then
+    fail "the FUSE file system could not be mounted: $mounted"
+  else
+    "$helper" "$full_admin_script" 2>/tmp/helper-errors >/dev/null
+    status=$?
+    umount "$plugins"
+    [ "$status" = "$untrusted_status" ] || fail "a user's FUSE mount on the way: status $status"
+    [ "$(cat /tmp/helper-errors)" = "“$plugins” can be changed by other users; nothing was removed" ] ||
+      fail "a user's FUSE mount on the way: message was: $(cat /tmp/helper-errors)"
+    # grep is the stand-in here, so awk reads the record.
+    [ "$(awk '$1 == "init"' /tmp/fuse-record)" ] || fail "the FUSE file system served nothing"
+    removals=$(awk '$1 == "rmdir" || $1 == "unlink"' /tmp/fuse-record)
+    [ -z "$removals" ] || fail "a user's FUSE mount on the way: removals reached it: $removals"
+    [ -e "${component_path[au]}" ] || fail "a user's FUSE mount on the way: the Audio Unit went"
+  fi
+  exec 8<&-
+else
+  echo "no /dev/fuse on this machine: the FUSE mount on the way is not tried" >&2
+fi
 
 # Near misses of the program's scripts, each refused before anything runs.
 refused=(

@@ -66,6 +66,11 @@ class RecordingFileManager final : public FileManager {
       return std::nullopt;
     return real_.untrustedPlaceOnTheWayTo(folder);
   }
+  std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const override {
+    if (trustEveryFolder)
+      return std::nullopt;
+    return real_.mountPointAtOrBelow(path);
+  }
 
   mutable std::vector<std::string> existenceQueries;
   mutable std::vector<std::string> wayChecks;

@@ -83,4 +83,8 @@ std::optional<UntrustedPlace> PosixFileManager::untrustedPlaceOnTheWayTo(
   return glintwave::untrustedPlaceOnTheWayTo(folder);
 }
 
+std::optional<UntrustedPlace> PosixFileManager::mountPointAtOrBelow(const std::string& path) const {
+  return glintwave::mountPointAtOrBelow(path);
+}
+
 }  // namespace glintwave

@@ -17,6 +17,7 @@ class PosixFileManager final : public FileManager {
   std::optional<Failure> removeEmptyDirectory(const std::string& path) override;
   bool removesWithRootRights() const override;
   std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override;
+  std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const override;
 };
 
 }  // namespace glintwave
