@@ -24,6 +24,12 @@ class FileManager {
   // link counts as absent, and a place that cannot be examined counts as absent too.
   virtual bool fileExists(const std::string& path) const = 0;
 
+  // Whether something exists at the path, like fileExists, but keeping why a place could not be
+  // examined: true or false when the look succeeded (a missing name, or a name below something
+  // that is not a folder, is absent); a Failure naming the place and the reason otherwise (no
+  // permission on a folder on the way, too many links, a path too long).
+  virtual Result<bool> examine(const std::string& path) const = 0;
+
   // True when a folder exists at the path (after following a final symbolic link).
   virtual bool directoryExists(const std::string& path) const = 0;
 

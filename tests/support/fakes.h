@@ -24,6 +24,10 @@ class RecordingFileManager final : public FileManager {
     existenceQueries.push_back(path);
     return real_.fileExists(path);
   }
+  Result<bool> examine(const std::string& path) const override {
+    existenceQueries.push_back(path);
+    return real_.examine(path);
+  }
   bool directoryExists(const std::string& path) const override {
     return real_.directoryExists(path);
   }

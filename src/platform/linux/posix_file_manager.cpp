@@ -30,6 +30,16 @@ bool PosixFileManager::fileExists(const std::string& path) const {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+Result<bool> PosixFileManager::examine(const std::string& path) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0)
+    return true;
+  if (errno == ENOENT || errno == ENOTDIR)
+    return false;
+  const std::error_code code(errno, std::generic_category());
+  return Failure{"\u201C" + path + "\u201D cannot be examined: " + code.message() + ".", code};
+}
+
 bool PosixFileManager::directoryExists(const std::string& path) const {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

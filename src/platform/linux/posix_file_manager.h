@@ -9,6 +9,7 @@ namespace glintwave {
 class PosixFileManager final : public FileManager {
  public:
   bool fileExists(const std::string& path) const override;
+  Result<bool> examine(const std::string& path) const override;
   bool directoryExists(const std::string& path) const override;
   std::optional<std::vector<std::string>> contentsOfDirectory(
       const std::string& path) const override;
