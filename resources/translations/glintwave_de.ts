@@ -20,8 +20,9 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
 Components: %1
 
 Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
-authorisation cancelled or refused, nothing system-wide touched.
+failed or could not be examined; 2 wrong arguments, or the removal was not
+confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
+touched; 4 the report could not be written to standard output.
 </source>
         <translation>Aufruf: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
 Entfernt das Audio-Plug-in Glintwave. Ohne Optionen öffnet es sein Fenster.
@@ -39,8 +40,9 @@ Entfernt das Audio-Plug-in Glintwave. Ohne Optionen öffnet es sein Fenster.
 Komponenten: %1
 
 Rückgabewert: 0 jede gewählte Komponente entfernt, oder nichts zu tun; 1 mindestens
-eine fehlgeschlagen; 2 falsche Argumente, oder das Entfernen wurde nicht bestätigt;
-3 Administrator-Autorisierung abgebrochen oder verweigert, systemweit nichts berührt.
+eine fehlgeschlagen oder nicht prüfbar; 2 falsche Argumente, oder das Entfernen wurde
+nicht bestätigt; 3 Administrator-Autorisierung abgebrochen oder verweigert, systemweit
+nichts berührt; 4 der Bericht konnte nicht auf die Standardausgabe geschrieben werden.
 </translation>
     </message>
     <message>
@@ -114,6 +116,14 @@ eine fehlgeschlagen; 2 falsche Argumente, oder das Entfernen wurde nicht bestät
     <message>
         <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
         <translation>Kein Bildschirm gefunden. Mit glintwave-uninstaller --help erfahren Sie, wie Sie im Terminal entfernen.</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. Nothing was removed.</source>
+        <translation>Der Bericht konnte nicht auf die Standardausgabe geschrieben werden: %1. Es wurde nichts entfernt.</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
+        <translation>Der Bericht konnte nicht auf die Standardausgabe geschrieben werden: %1. Das Entfernen ist gelaufen; sein Rückgabewert wäre %2 gewesen.</translation>
     </message>
 </context>
 <context>

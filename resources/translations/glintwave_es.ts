@@ -20,8 +20,9 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
 Components: %1
 
 Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
-authorisation cancelled or refused, nothing system-wide touched.
+failed or could not be examined; 2 wrong arguments, or the removal was not
+confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
+touched; 4 the report could not be written to standard output.
 </source>
         <translation>Uso: glintwave-uninstaller [--list | --remove (--all | NOMBRE...)] [OPCIÓN...]
 Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
@@ -39,8 +40,9 @@ Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
 Componentes: %1
 
 Estado de salida: 0 cada componente elegido eliminado, o nada que hacer; 1 al menos
-uno falló; 2 argumentos incorrectos, o la eliminación no se confirmó; 3 autorización
-de administrador cancelada o denegada, nada del sistema tocado.
+uno falló o no se pudo examinar; 2 argumentos incorrectos, o la eliminación no se
+confirmó; 3 autorización de administrador cancelada o denegada, nada del sistema
+tocado; 4 el informe no se pudo escribir en la salida estándar.
 </translation>
     </message>
     <message>
@@ -114,6 +116,14 @@ de administrador cancelada o denegada, nada del sistema tocado.
     <message>
         <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
         <translation>No se encontró ninguna pantalla. Ejecute glintwave-uninstaller --help para eliminar desde un terminal.</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. Nothing was removed.</source>
+        <translation>El informe no se pudo escribir en la salida estándar: %1. No se eliminó nada.</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
+        <translation>El informe no se pudo escribir en la salida estándar: %1. La eliminación se ha realizado y su estado de salida habría sido %2.</translation>
     </message>
 </context>
 <context>

@@ -20,8 +20,9 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
 Components: %1
 
 Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
-authorisation cancelled or refused, nothing system-wide touched.
+failed or could not be examined; 2 wrong arguments, or the removal was not
+confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
+touched; 4 the report could not be written to standard output.
 </source>
         <translation>Utilisation : glintwave-uninstaller [--list | --remove (--all | NOM...)] [OPTION...]
 Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
@@ -39,8 +40,9 @@ Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
 Composants : %1
 
 Code de sortie : 0 chaque composant choisi supprimé, ou rien à faire ; 1 au moins un
-a échoué ; 2 arguments erronés, ou suppression non confirmée ; 3 autorisation
-d’administrateur annulée ou refusée, rien touché au niveau du système.
+a échoué ou n’a pas pu être examiné ; 2 arguments erronés, ou suppression non
+confirmée ; 3 autorisation d’administrateur annulée ou refusée, rien touché au niveau
+du système ; 4 le rapport n’a pas pu être écrit sur la sortie standard.
 </translation>
     </message>
     <message>
@@ -114,6 +116,14 @@ d’administrateur annulée ou refusée, rien touché au niveau du système.
     <message>
         <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
         <translation>Aucun affichage trouvé. Lancez glintwave-uninstaller --help pour supprimer depuis un terminal.</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. Nothing was removed.</source>
+        <translation>Le rapport n’a pas pu être écrit sur la sortie standard : %1. Rien n’a été supprimé.</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
+        <translation>Le rapport n’a pas pu être écrit sur la sortie standard : %1. La suppression a eu lieu, et son code de sortie aurait été %2.</translation>
     </message>
 </context>
 <context>

@@ -20,8 +20,9 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
 Components: %1
 
 Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
-authorisation cancelled or refused, nothing system-wide touched.
+failed or could not be examined; 2 wrong arguments, or the removal was not
+confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
+touched; 4 the report could not be written to standard output.
 </source>
         <translation>使い方: glintwave-uninstaller [--list | --remove (--all | 名前...)] [オプション...]
 オーディオプラグイン Glintwave を削除します。オプションなしではウィンドウを開きます。
@@ -39,8 +40,9 @@ authorisation cancelled or refused, nothing system-wide touched.
 コンポーネント: %1
 
 終了ステータス: 0 選択したすべてのコンポーネントを削除、または何もすることがない;
-1 少なくとも 1 つが失敗; 2 引数の誤り、または削除が確認されなかった;
-3 管理者の認証が取り消されたか拒否された（システム全体のものには触れていない）。
+1 少なくとも 1 つが失敗、または調べられなかった; 2 引数の誤り、または削除が確認されなかった;
+3 管理者の認証が取り消されたか拒否された（システム全体のものには触れていない）;
+4 レポートを標準出力に書き込めなかった。
 </translation>
     </message>
     <message>
@@ -114,6 +116,14 @@ authorisation cancelled or refused, nothing system-wide touched.
     <message>
         <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
         <translation>ディスプレイが見つかりません。端末から削除するには glintwave-uninstaller --help を実行してください。</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. Nothing was removed.</source>
+        <translation>レポートを標準出力に書き込めませんでした: %1。何も削除されていません。</translation>
+    </message>
+    <message>
+        <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
+        <translation>レポートを標準出力に書き込めませんでした: %1。削除は実行済みで、その終了ステータスは %2 になるはずでした。</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@ bool isAuthorisationRefusal(ItemStatus::Reason reason) {
     case scriptRefused:
     case changeablePlace:
     case uncheckablePlace:
+    case mountInside:
       return true;
     // pkexec's own failure of no known kind may come after it started the batch.
     case couldNotAsk:

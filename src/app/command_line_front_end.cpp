@@ -2,15 +2,21 @@
 
 #include "app/machine.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <system_error>
 
 #include "app/authorisation_refusal.h"
 #include "app/display_session.h"
@@ -61,8 +67,9 @@ std::string helpText() {
              "Components: %1\n"
              "\n"
              "Exit status: 0 every selected component removed, or nothing to do; 1 at least one\n"
-             "failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator\n"
-             "authorisation cancelled or refused, nothing system-wide touched.\n")
+             "failed or could not be examined; 2 wrong arguments, or the removal was not\n"
+             "confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide\n"
+             "touched; 4 the report could not be written to standard output.\n")
       .arg(QString::fromStdString(nameList()))
       .toStdString();
 }
@@ -113,6 +120,69 @@ std::string seeHelp() {
 
 bool isSelected(const ComponentReport::Line& line) {
   return line.selected;
+}
+
+bool isSelectedOrUnexaminable(const ComponentReport::Line& line) {
+  return line.selected || !line.examined;
+}
+
+bool unexaminable(const RemovalItem& item) {
+  return !item.found() && item.examinationFailure();
+}
+
+// A descriptor of the three standard ones that the caller left closed is opened on /dev/null for
+// reading: a file the run opens later cannot take its number and receive the report, and a write
+// to it fails (EBADF) as a write to the closed descriptor would.
+void occupyClosedStandardDescriptors() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+}
+
+void ignoreSignal(int) {}
+
+// A reader that went away makes the write fail with EPIPE rather than end the process unheard. A
+// handler, unlike SIG_IGN, does not reach the programs the run starts: exec resets it.
+void catchBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = ignoreSignal;
+  ::sigemptyset(&action.sa_mask);
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+// Writes all of `text` to the descriptor; the error of the write that failed, if one did.
+std::optional<std::error_code> writeAll(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return std::error_code(written < 0 ? errno : EIO, std::generic_category());
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return std::nullopt;
+}
+
+std::string lostReportText(const std::error_code& error, bool removalRan, ExitStatus status) {
+  const QString reason = QString::fromStdString(error.message());
+  if (!removalRan)
+    return QCoreApplication::translate(
+               "CommandLine",
+               "The report could not be written to standard output: %1. Nothing was removed.")
+        .arg(reason)
+        .toStdString();
+  return QCoreApplication::translate("CommandLine",
+                                     "The report could not be written to standard output: %1. "
+                                     "The removal has run, and its exit status would have been %2.")
+      .arg(reason)
+      .arg(static_cast<int>(status))
+      .toStdString();
 }
 
 bool chosen(const CommandLine& line, const RemovalItem& item) {
@@ -214,7 +284,8 @@ ExitStatus CommandLineFrontEnd::list(const CommandLine& line) {
   const auto outcomes = forEachAccount({}, AccountWork::probe);
   const ComponentReport listing = report(ComponentReport::Stage::probed, outcomes);
   console_.output << (line.json() ? listing.json() : listing.text());
-  return outcome(outcomes);
+  const ExitStatus status = outcome(outcomes);
+  return status == ExitStatus::success && unexaminableAmong(line) ? ExitStatus::failure : status;
 }
 
 ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
@@ -237,14 +308,15 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
     } else if (count == 0) {
       console_.messages << translated(QT_TRANSLATE_NOOP("CommandLine", "Nothing to remove."))
                         << '\n';
-      console_.output << preview.text(isSelected);
+      console_.output << preview.text(isSelectedOrUnexaminable);
     } else {
       console_.messages << translated(QT_TRANSLATE_NOOP("CommandLine",
                                                         "These components would be removed:"))
                         << '\n';
-      console_.output << preview.text(isSelected);
+      console_.output << preview.text(isSelectedOrUnexaminable);
     }
-    return outcome(probed);
+    const ExitStatus status = outcome(probed);
+    return status == ExitStatus::success && unexaminableAmong(line) ? ExitStatus::failure : status;
   }
 
   if (count > 0 && !line.assumeYes()) {
@@ -272,11 +344,13 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
                              "CommandLine",
                              "The system-wide components need an administrator's authorisation."))
                       << '\n';
+  removalRan_ = true;
   model_.runUninstall();
   const auto removed = forEachAccount(names, AccountWork::remove);
   const ComponentReport finished = report(ComponentReport::Stage::finished, removed);
   console_.output << (line.json() ? finished.json() : finished.text());
-  return outcome(removed);
+  const ExitStatus status = outcome(removed);
+  return status == ExitStatus::success && unexaminableAmong(line) ? ExitStatus::failure : status;
 }
 
 bool CommandLineFrontEnd::confirmed(const ComponentReport& report) {
@@ -311,7 +385,15 @@ ExitStatus CommandLineFrontEnd::outcome(const std::vector<AccountOutcome>& outco
   return model_.hadFailures() || accountFailed ? ExitStatus::failure : ExitStatus::success;
 }
 
+bool CommandLineFrontEnd::unexaminableAmong(const CommandLine& line) const {
+  return std::ranges::any_of(model_.items(), [&](const auto& item) {
+    return unexaminable(*item) && (line.action() == CommandLineAction::list || chosen(line, *item));
+  });
+}
+
 int runCommandLine(int& argc, char** argv, const CommandLine& line) {
+  occupyClosedStandardDescriptors();
+  catchBrokenPipes();
   QCoreApplication application(argc, argv);
   const Translations translations(QLocale::system());
   Machine machine;
@@ -323,13 +405,20 @@ int runCommandLine(int& argc, char** argv, const CommandLine& line) {
                          buildItems(systemComponentDefinitions(), machine.files), machine.files,
                          machine.bridge);
   AccountRun accounts(machine.accounts, machine.accountProcess, machine.files, machine.bridge);
+  // The report is kept until the end and written in one go, so that its one write decides
+  // whether it arrived.
+  std::ostringstream report;
   CommandLineFrontEnd frontEnd(*model, &accounts,
                                {.input = std::cin,
-                                .output = std::cout,
+                                .output = report,
                                 .messages = std::cerr,
                                 .inputIsTerminal = ::isatty(STDIN_FILENO) == 1});
   const ExitStatus status = frontEnd.run(line);
-  std::cout.flush();
+  if (const auto error = writeAll(STDOUT_FILENO, report.str())) {
+    std::cerr << "glintwave-uninstaller: " << lostReportText(*error, frontEnd.removalRan(), status)
+              << '\n';
+    return static_cast<int>(ExitStatus::reportLost);
+  }
   return static_cast<int>(status);
 }
 

@@ -21,6 +21,9 @@ enum class ExitStatus {
   usage = 2,
   // The administrator's authorisation was cancelled or refused; nothing system-wide was touched.
   notAuthorised = 3,
+  // The report could not be written to standard output (a full disk, a closed output, a broken
+  // pipe). It wins over every other status: whoever reads the status has no report to read.
+  reportLost = 4,
 };
 
 // Where the command line reads its answer and writes its report and its messages.
@@ -45,6 +48,9 @@ class CommandLineFrontEnd {
 
   ExitStatus run(const CommandLine& line);
 
+  // Whether run() had the model remove anything, so that a report lost afterwards can say so.
+  bool removalRan() const { return removalRan_; }
+
  private:
   ExitStatus list(const CommandLine& line);
   ExitStatus remove(const CommandLine& line);
@@ -59,16 +65,22 @@ class CommandLineFrontEnd {
   // Asks on the terminal whether the selected components may go.
   bool confirmed(const ComponentReport& report);
   ExitStatus outcome(const std::vector<AccountOutcome>& outcomes) const;
+  // Whether a component of the model that `line` concerns could not be examined, so it may be
+  // installed.
+  bool unexaminableAmong(const CommandLine& line) const;
 
   UninstallModel& model_;
   AccountRun* accountRun_;
   Console console_;
   // The accounts the command names; nothing when it handles only the running user's.
   std::optional<std::vector<Account>> accounts_;
+  bool removalRan_ = false;
 };
 
 // Runs the command line for `line` on the real machine, with the user's translations, and
-// returns the process's exit status. Needs no display.
+// returns the process's exit status. Needs no display. The report is written to standard output
+// once, at the end; when that write fails, a sentence on standard error says why and whether the
+// removal ran, and the status is ExitStatus::reportLost.
 int runCommandLine(int& argc, char** argv, const CommandLine& line);
 
 // Whether the window has a display to open on: an X or Wayland display in the environment, or a

@@ -1,8 +1,8 @@
 #include "app/component_report.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "app/report_escaping.h"
 #include "items/catalog.h"
 
 namespace glintwave {
@@ -26,6 +26,11 @@ std::string statusWord(bool found, const ItemStatus& status, ComponentReport::St
 
 std::optional<std::string> reasonOf(const ItemStatus& status) {
   return status.isError() ? std::optional(status.message()) : std::nullopt;
+}
+
+// Whether it is installed is not known: neither "missing" nor "not-installed" would be true.
+bool unexaminable(const RemovalItem& item) {
+  return !item.found() && item.examinationFailure();
 }
 
 std::string_view accountStatusWord(AccountOutcome::State state) {
@@ -58,6 +63,8 @@ std::string_view reasonCode(ItemStatus::Reason reason) {
       return "changeable-place";
     case uncheckablePlace:
       return "uncheckable-place";
+    case mountInside:
+      return "mount-inside";
     case authorisationCancelled:
       return "authorisation-cancelled";
     case authorisationFailed:
@@ -83,36 +90,6 @@ std::string_view reasonCode(ItemStatus::Reason reason) {
 
 std::optional<std::string> codeOf(const ItemStatus& status) {
   return status.isError() ? std::optional<std::string>(reasonCode(status.reason())) : std::nullopt;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
-std::string jsonString(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        quoted += "\\\"";
-        break;
-      case '\\':
-        quoted += "\\\\";
-        break;
-      case '\n':
-        quoted += "\\n";
-        break;
-      case '\t':
-        quoted += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-          quoted += escaped;
-        } else {
-          quoted += c;
-        }
-    }
-  }
-  return quoted + "\"";
 }
 
 std::string jsonBool(bool value) {
@@ -146,16 +123,20 @@ struct Columns {
     }
   }
 
-  // The line's row, and its reason on the next line, both after `indent`.
+  // The line's row, and its reason on the next line, both after `indent`. What a path or a
+  // reason holds reaches the terminal escaped, never as commands of its own.
   std::string row(const ComponentReport::Line& line, const std::string& indent) const {
+    std::vector<std::string> paths;
+    for (const auto& path : line.paths)
+      paths.push_back(terminalText(path));
     std::string row = indent + padded(line.name, name) + "  " + padded(line.status, status) + "  " +
                       padded(line.system ? "system" : "user", 6) + "  " +
-                      padded(line.title, title) + "  " + joined(line.paths, ", ");
+                      padded(line.title, title) + "  " + joined(paths, ", ");
     while (row.ends_with(' '))
       row.pop_back();
     row += '\n';
     if (line.reason)
-      row += indent + std::string(name + 2, ' ') + *line.reason + '\n';
+      row += indent + std::string(name + 2, ' ') + terminalText(*line.reason) + '\n';
     return row;
   }
 };
@@ -174,7 +155,8 @@ std::string jsonLines(const std::vector<ComponentReport::Line>& lines, std::stri
     text += indent;
     text += "{\"name\": " + jsonString(line.name) + ", \"title\": " + jsonString(line.title) +
             ", \"paths\": [" + joined(paths, ", ") + "], \"system\": " + jsonBool(line.system) +
-            ", \"found\": " + jsonBool(line.found) + ", \"selected\": " + jsonBool(line.selected) +
+            ", \"found\": " + (line.examined ? jsonBool(line.found) : "null") +
+            ", \"selected\": " + jsonBool(line.selected) +
             ", \"status\": " + jsonString(line.status) +
             ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") +
             ", \"code\": " + (line.code ? jsonString(*line.code) : "null") + "}";
@@ -186,15 +168,19 @@ std::string jsonLines(const std::vector<ComponentReport::Line>& lines, std::stri
 
 ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) : stage_(stage) {
   for (const auto& item : model.items()) {
-    lines_.push_back({.name = item->name(),
-                      .title = item->title(),
-                      .paths = item->paths(),
-                      .system = item->requiresAdmin(),
-                      .found = item->found(),
-                      .selected = item->selected() && item->found(),
-                      .status = statusWord(item->found(), item->status(), stage),
-                      .reason = reasonOf(item->status()),
-                      .code = codeOf(item->status())});
+    const bool examined = !unexaminable(*item);
+    lines_.push_back(
+        {.name = item->name(),
+         .title = item->title(),
+         .paths = item->paths(),
+         .system = item->requiresAdmin(),
+         .found = item->found(),
+         .examined = examined,
+         .selected = item->selected() && item->found(),
+         .status = examined ? statusWord(item->found(), item->status(), stage) : "unexaminable",
+         .reason = examined ? reasonOf(item->status())
+                            : std::optional(item->examinationFailure()->message),
+         .code = examined ? codeOf(item->status()) : std::optional<std::string>("unexaminable")});
   }
 }
 
@@ -281,10 +267,11 @@ std::string ComponentReport::text(bool (*include)(const Line&)) const {
   for (const Line* line : shown)
     text += columns.row(*line, "");
   for (const auto& [block, lines] : blocks) {
-    text += "account " + block->account.name + " (uid " + std::to_string(block->account.uid) +
-            ", " + block->account.home + "): " + block->status + '\n';
+    text += "account " + terminalText(block->account.name) + " (uid " +
+            std::to_string(block->account.uid) + ", " + terminalText(block->account.home) +
+            "): " + block->status + '\n';
     if (block->reason)
-      text += "  " + *block->reason + '\n';
+      text += "  " + terminalText(*block->reason) + '\n';
     for (const Line* line : lines)
       text += columns.row(*line, "  ");
   }

@@ -14,7 +14,8 @@ namespace glintwave {
 class ComponentReport {
  public:
   // Whether the model has only been probed (each component is "found" or "missing") or has run
-  // (each is "removed", "skipped", "failed" or "not-installed").
+  // (each is "removed", "skipped", "failed" or "not-installed"). At either stage a component of
+  // the model that could not be examined, and so may or may not be installed, is "unexaminable".
   enum class Stage { probed, finished };
 
   struct Line {
@@ -23,11 +24,15 @@ class ComponentReport {
     std::vector<std::string> paths;
     bool system = false;
     bool found = false;
+    // False when the probe could not tell whether it is installed; `found` is then false too.
+    bool examined = true;
     bool selected = false;
     std::string status;
-    // The failure's reason; nothing unless the status is "failed".
+    // The failure's reason, or why the component could not be examined; nothing unless the
+    // status is "failed" or "unexaminable".
     std::optional<std::string> reason;
-    // The failure reason's stable code for scripts; nothing unless the status is "failed".
+    // The failure reason's stable code for scripts; nothing unless the status is "failed" or
+    // "unexaminable".
     std::optional<std::string> code;
   };
 
@@ -52,11 +57,13 @@ class ComponentReport {
   std::size_t selectedCount() const;
 
   // One object, followed by a line feed: {"version": 1, "components": [...]}, or with accounts
-  // {"version": 2, "components": [...], "accounts": [...]}.
+  // {"version": 2, "components": [...], "accounts": [...]}; valid UTF-8 whatever bytes the paths
+  // hold (see jsonString). "found" is null for an unexaminable component.
   std::string json() const;
   // One line per component: name, status, "system" or "user", title and paths, in aligned
   // columns, with a failure's reason on the next line; then a heading line per account, its
-  // reason or its components indented below it. Only the lines `include` accepts, and only the
+  // reason or its components indented below it; control characters and bytes that are not UTF-8
+  // escaped (see terminalText). Only the lines `include` accepts, and only the
   // accounts with such a line or a reason other than being left out.
   std::string text(bool (*include)(const Line&) = nullptr) const;
 

@@ -108,6 +108,12 @@ std::optional<UntrustedPlace> untrustedPlaceFor(const std::vector<std::string>& 
     if (auto place = files.untrustedPlaceOnTheWayTo(folder))
       return place;
   }
+  // A removal never stops at the edge of a file system: `rm -rf` empties whatever is mounted
+  // inside what it removes.
+  for (const auto& path : paths) {
+    if (auto place = files.mountPointAtOrBelow(path))
+      return place;
+  }
   return std::nullopt;
 }
 

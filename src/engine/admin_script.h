@@ -28,7 +28,8 @@ std::optional<std::vector<RemovalItem::Definition>> adminScriptComponents(std::s
 // The first place that someone other than root and the process's own user could change on the
 // way to what a removal of `paths` and a pruning of `pruneParents` passes through: the folder
 // above each path and each prune folder itself, from "/" down. Nothing when every place is
-// trusted. Whoever removes with root rights asks this first.
+// trusted, and no other file system is mounted at or below one of `paths`; otherwise the first
+// such mount point. Whoever removes with root rights asks this first.
 std::optional<UntrustedPlace> untrustedPlaceFor(const std::vector<std::string>& paths,
                                                 const std::vector<std::string>& pruneParents,
                                                 const FileManager& files);

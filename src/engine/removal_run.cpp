@@ -12,11 +12,10 @@ constexpr std::string_view kDsStore = ".DS_Store";
 
 using Reason = ItemStatus::Reason;
 
+std::optional<Reason> reasonBeforeTheBatch(ScriptFailure failure);
+
 ItemStatus placeRefused(const UntrustedPlace& place) {
-  return ItemStatus::error(place.kind == UntrustedPlace::Kind::changeableByOthers
-                               ? Reason::changeablePlace
-                               : Reason::uncheckablePlace,
-                           place.path);
+  return ItemStatus::error(*reasonBeforeTheBatch(scriptFailureFor(place.kind)), place.path);
 }
 
 // The reason of a batch that never ran as root; nothing for the failures after which some of it
@@ -41,6 +40,8 @@ std::optional<Reason> reasonBeforeTheBatch(ScriptFailure failure) {
       return Reason::changeablePlace;
     case ScriptFailure::uncheckablePlace:
       return Reason::uncheckablePlace;
+    case ScriptFailure::mountInside:
+      return Reason::mountInside;
     case ScriptFailure::couldNotAsk:
     case ScriptFailure::scriptFailed:
       break;
@@ -133,10 +134,7 @@ void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>
       break;
   }
   const AdminResult result =
-      untrusted ? AdminResult::failed(untrusted->kind == UntrustedPlace::Kind::changeableByOthers
-                                          ? ScriptFailure::changeablePlace
-                                          : ScriptFailure::uncheckablePlace,
-                                      untrusted->path)
+      untrusted ? AdminResult::failed(scriptFailureFor(untrusted->kind), untrusted->path)
                 : runAdminScript(adminScript(targets), bridge_);
   for (const auto& item : targets)
     item->setStatus(statusAfterBatch(*item, result));
@@ -146,7 +144,8 @@ ItemStatus RemovalRun::statusAfterBatch(const RemovalItem& item, const AdminResu
   if (!result.succeeded()) {
     // Of the words that come with these, only a refused place's are for the row.
     if (const auto reason = reasonBeforeTheBatch(result.failure())) {
-      const bool place = *reason == Reason::changeablePlace || *reason == Reason::uncheckablePlace;
+      const bool place = *reason == Reason::changeablePlace ||
+                         *reason == Reason::uncheckablePlace || *reason == Reason::mountInside;
       return ItemStatus::error(*reason, place ? result.words() : std::string());
     }
   }

@@ -1,11 +1,12 @@
 // The privileged helper that pkexec runs under the program's own polkit action. It runs the
 // removal script it is given with /bin/sh only when the script is byte for byte one that the
-// program composes for the catalog's system-wide components, and only when no one but root could
-// change a folder on the way to what the script removes; anything else it refuses, with a message
-// and its own exit status, and runs nothing. It then looks, as root, at each path of the script's
-// components and tells the program what is left in its reply on standard output
-// (platform/helper_reply.h), and ends with the shell's own status; a place it refused is named
-// in the reply too.
+// program composes for the catalog's system-wide components, only when no one but root could
+// change a folder on the way to what the script removes (a file system mounted by an ordinary user
+// included), and only when no other file system is mounted inside what it removes; anything else
+// it refuses, with a message and its own exit status, and runs nothing. It then looks, as root, at
+// each path of the script's components and tells the program what is left in its reply on
+// standard output (platform/helper_reply.h), and ends with the shell's own status; a place it
+// refused is named in the reply too.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -83,9 +84,15 @@ int main(int argc, char** argv) {
             glintwave::untrustedPlaceFor(component.paths, component.pruneParents, files)) {
       std::cerr << place->description() << '\n';
       std::cout << glintwave::formatHelperReply({.place = place->path, .paths = {}});
-      return place->kind == glintwave::UntrustedPlace::Kind::changeableByOthers
-                 ? glintwave::kHelperUntrustedPlaceStatus
-                 : glintwave::kHelperUncheckablePlaceStatus;
+      switch (place->kind) {
+        case glintwave::UntrustedPlace::Kind::changeableByOthers:
+          return glintwave::kHelperUntrustedPlaceStatus;
+        case glintwave::UntrustedPlace::Kind::anotherFileSystem:
+          return glintwave::kHelperMountInsideStatus;
+        case glintwave::UntrustedPlace::Kind::uncheckable:
+          break;
+      }
+      return glintwave::kHelperUncheckablePlaceStatus;
     }
   }
 

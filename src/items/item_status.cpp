@@ -25,6 +25,10 @@ std::string ItemStatus::message() const {
       if (words_.empty())
         return "A place on the way cannot be checked; nothing was removed";
       return UntrustedPlace{UntrustedPlace::Kind::uncheckable, words_}.description();
+    case Reason::mountInside:
+      if (words_.empty())
+        return "Another file system is mounted inside a component; nothing was removed";
+      return UntrustedPlace{UntrustedPlace::Kind::anotherFileSystem, words_}.description();
     case Reason::authorisationCancelled:
       return "Authorization cancelled";
     case Reason::authorisationFailed:

@@ -28,6 +28,8 @@ class ItemStatus {
     changeablePlace,
     // Nothing was removed: a place on the way (the words) could not be examined.
     uncheckablePlace,
+    // Nothing was removed: another file system is mounted at or below a component (the words).
+    mountInside,
     // The system-wide batch never ran: the user dismissed the authorisation prompt, ...
     authorisationCancelled,
     // ... the authorisation was refused, ...

@@ -14,8 +14,17 @@ RemovalItem::RemovalItem(Definition definition, const FileManager& files)
       requiresAdmin_(definition.requiresAdmin),
       selected_(false),
       status_(ItemStatus::pending()),
-      found_(
-          std::ranges::any_of(paths_, [&](const auto& path) { return files.fileExists(path); })) {
+      found_(false) {
+  for (const auto& path : paths_) {
+    const auto present = files.examine(path);
+    if (present && *present) {
+      found_ = true;
+      examinationFailure_.reset();
+      break;
+    }
+    if (!present && !examinationFailure_)
+      examinationFailure_ = present.failure();
+  }
   // An absent component is never ticked at start, whatever the default says.
   selected_ = found_ && definition.defaultSelected;
 }

@@ -4,6 +4,7 @@
 // catalog that defines them. It includes the standard library and the platform's interfaces
 // (platform/) only, and knows nothing of the engine, the model or the window.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ class RemovalItem {
     RequiredFlag defaultSelected;
   };
 
-  // Builds the item and probes `files` for its paths, in order, stopping at the first that exists.
+  // Builds the item and probes `files` for its paths, in order, stopping at the first that exists;
+  // a place that cannot be examined does not stop the probe.
   RemovalItem(Definition definition, const FileManager& files);
 
   RemovalItem(const RemovalItem&) = delete;
@@ -58,6 +60,10 @@ class RemovalItem {
   const std::vector<std::string>& pruneParents() const { return pruneParents_; }
   bool requiresAdmin() const { return requiresAdmin_; }
   bool found() const { return found_; }
+  // Why the probe could not tell whether the item is installed: the first of its paths that could
+  // not be examined, when none was found. The window counts such an item as absent, like found();
+  // the command line says that it could not be examined.
+  const std::optional<Failure>& examinationFailure() const { return examinationFailure_; }
 
   bool selected() const { return selected_; }
   // Announces on the item's channel, then stores, also when the value does not change.
@@ -80,6 +86,7 @@ class RemovalItem {
   bool selected_;
   ItemStatus status_;
   bool found_;
+  std::optional<Failure> examinationFailure_;
   mutable ChangeChannel changes_;
 };
 

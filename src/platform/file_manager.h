@@ -25,10 +25,20 @@ class FileManager {
   // link counts as absent, and a place that cannot be examined counts as absent too.
   virtual bool fileExists(const std::string& path) const = 0;
 
-  // What a look at the path finds, a final symbolic link followed as fileExists does: present,
-  // absent when the way to it ends before it, and unknown when a place on the way could not be
-  // examined, where fileExists says false.
-  virtual Presence presenceOf(const std::string& path) const = 0;
+  // Whether something exists at the path, like fileExists, but keeping why a place could not be
+  // examined: true or false when the look succeeded (a missing name, or a name below something
+  // that is not a folder, is absent); a Failure naming the place and the reason otherwise (no
+  // permission on a folder on the way, too many links, a path too long).
+  virtual Result<bool> examine(const std::string& path) const = 0;
+
+  // What a look at the path finds, as examine says it: present, absent, or unknown when a place
+  // on the way could not be examined, where fileExists says false.
+  Presence presenceOf(const std::string& path) const {
+    const auto seen = examine(path);
+    if (!seen)
+      return Presence::unknown;
+    return *seen ? Presence::present : Presence::absent;
+  }
 
   // True when a folder exists at the path (after following a final symbolic link).
   virtual bool directoryExists(const std::string& path) const = 0;
@@ -57,6 +67,10 @@ class FileManager {
   // than root and the process's own user could change; nothing when the whole way is trusted.
   virtual std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
       const std::string& folder) const = 0;
+
+  // The first mount point of another file system at `path` or below it, which a removal of
+  // `path` would reach into; nothing when there is none.
+  virtual std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const = 0;
 };
 
 }  // namespace glintwave

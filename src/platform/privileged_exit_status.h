@@ -22,6 +22,10 @@ inline constexpr int kHelperUntrustedPlaceStatus = 66;
 // nothing; as with kHelperUntrustedPlaceStatus, its error output and its reply name the place.
 inline constexpr int kHelperUncheckablePlaceStatus = 67;
 
+// Another file system is mounted at or below a component, so the helper ran nothing; as with
+// kHelperUntrustedPlaceStatus, its error output and its reply name the mount point.
+inline constexpr int kHelperMountInsideStatus = 68;
+
 // pkexec: the user dismissed the authorisation dialog.
 inline constexpr int kPkexecDismissedStatus = 126;
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/untrusted_place.h"
+
 #include "platform/presence.h"
 #include "platform/privileged_exit_status.h"
 
@@ -37,7 +39,23 @@ enum class ScriptFailure {
   // The helper ran nothing: a place on the way could not be examined; the message holds the
   // place, when the helper named it.
   uncheckablePlace,
+  // The helper ran nothing: another file system is mounted inside a component; the message holds
+  // the mount point, when the helper named it.
+  mountInside,
 };
+
+// The failure of a batch that was refused, before anything ran, at `kind` of place.
+inline ScriptFailure scriptFailureFor(UntrustedPlace::Kind kind) {
+  switch (kind) {
+    case UntrustedPlace::Kind::changeableByOthers:
+      return ScriptFailure::changeablePlace;
+    case UntrustedPlace::Kind::uncheckable:
+      return ScriptFailure::uncheckablePlace;
+    case UntrustedPlace::Kind::anotherFileSystem:
+      return ScriptFailure::mountInside;
+  }
+  return ScriptFailure::uncheckablePlace;
+}
 
 // What a script reported when it failed: an error number, where available a message, and the
 // kind of the failure. The number and the message may be missing from a report.

@@ -9,6 +9,8 @@ std::string UntrustedPlace::description() const {
       return place + " can be changed by other users; nothing was removed";
     case Kind::uncheckable:
       return place + " cannot be checked; nothing was removed";
+    case Kind::anotherFileSystem:
+      return place + " is the mount point of another file system; nothing was removed";
   }
   return place;
 }

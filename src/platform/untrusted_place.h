@@ -14,6 +14,8 @@ struct UntrustedPlace {
     changeableByOthers,
     // A place that could not be examined, or a way through too many links.
     uncheckable,
+    // The mount point of another file system at or below what would be removed.
+    anotherFileSystem,
   };
 
   Kind kind;

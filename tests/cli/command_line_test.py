@@ -8,6 +8,7 @@ Usage: command_line_test.py PROGRAM
 """
 import json
 import os
+import stat
 import subprocess
 import sys
 
@@ -19,7 +20,8 @@ USER = 65534  # an ordinary user, for whom the system-wide batch goes through pk
 NAMES = ["vst3", "au", "aax", "factory-presets", "settings", "user-presets", "au-presets"]
 SYSTEM = NAMES[:4]
 KEYS = ["name", "title", "paths", "system", "found", "selected", "status", "reason", "code"]
-STATUS_WORDS = {"removed", "skipped", "failed", "not-installed", "found", "missing"}
+STATUS_WORDS = {"removed", "skipped", "failed", "not-installed", "found", "missing",
+                "unexaminable"}
 PLAIN_ENV = {"HOME": HOME, "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 
 failures = []
@@ -30,12 +32,12 @@ def fail(case, message):
     print(f"FAIL: {case}: {message}", file=sys.stderr)
 
 
-def run(arguments, user=0, env=None, stdin=subprocess.DEVNULL):
+def run(arguments, user=0, env=None, stdin=subprocess.DEVNULL, text=True):
     command = [PROGRAM, *arguments]
     if user:
         command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *command]
     return subprocess.run(command, env=env or PLAIN_ENV, stdin=stdin, capture_output=True,
-                          text=True, timeout=60)
+                          text=text, timeout=60)
 
 
 # The stand-in pkexec's answer and its record of calls.
@@ -73,7 +75,7 @@ def snapshot():
             for name in dirs + files:
                 path = os.path.join(folder, name)
                 info = os.lstat(path)
-                content = open(path, "rb").read() if name in files else None
+                content = open(path, "rb").read() if stat.S_ISREG(info.st_mode) else None
                 entries[path] = (info.st_mode, info.st_size, info.st_mtime_ns, content)
     return entries
 
@@ -88,12 +90,14 @@ def check_schema(case, report, expect_names=NAMES):
         if list(component) != KEYS:
             fail(case, f"{component.get('name')} has the keys {list(component)}")
             continue
-        types = [str, str, list, bool, bool, bool, str]
+        unexaminable = component["status"] == "unexaminable"
+        # Whether an unexaminable component is installed is not known: "found" is null.
+        types = [str, str, list, bool, type(None) if unexaminable else bool, bool, str]
         if not all(isinstance(component[key], kind) for key, kind in zip(KEYS, types)):
             fail(case, f"{component['name']} has a value of the wrong type: {component}")
         if component["status"] not in STATUS_WORDS:
             fail(case, f"{component['name']} has the status {component['status']!r}")
-        failed = component["status"] == "failed"
+        failed = component["status"] in ("failed", "unexaminable")
         if failed != isinstance(component["reason"], str) or (not failed and component["reason"]
                                                                 is not None):
             fail(case, f"{component['name']} has the reason {component['reason']!r}")
@@ -315,6 +319,234 @@ for case, answer, status, gone in [
         fail(case, "the components are " + ("still there" if left else "gone"))
     if not gone and snapshot() != before:
         fail(case, "the disk changed")
+
+
+# Components that cannot be examined: a vendor folder that only root's group may enter, seen by an
+# ordinary user, and a plug-in that is a loop of links. Each is reported as such, with its
+# reason, in text and in JSON, and the command ends with status 1; never "missing" or
+# "not-installed".
+def lock_vendor_folder():
+    os.chmod(os.path.dirname(PATHS["aax"]), 0o750)
+
+
+def loop_of_links():
+    """The plug-in behind 41 links, one more than a lookup follows."""
+    subprocess.run(["rm", "-rf", PATHS["vst3"]], check=True)
+    os.rename(os.path.dirname(PATHS["vst3"]), "/Library/elsewhere")
+    os.makedirs(os.path.dirname(PATHS["vst3"]))
+    chain = [PATHS["vst3"]] + [f"/Library/elsewhere/link{index}" for index in range(1, 41)]
+    for link, target in zip(chain, chain[1:] + ["/Library/elsewhere"]):
+        os.symlink(target, link)
+
+
+for case, make, name, user, arguments, reason in [
+    ("a vendor folder a user may not enter, listed", lock_vendor_folder, "aax", USER,
+     ["--list", "--json"], "Permission denied"),
+    ("a vendor folder a user may not enter, removed by name", lock_vendor_folder, "aax", USER,
+     ["--remove", "aax", "--yes", "--json"], "Permission denied"),
+    ("a vendor folder a user may not enter, a dry run", lock_vendor_folder, "aax", USER,
+     ["--remove", "--all", "--dry-run", "--json"], "Permission denied"),
+    ("a loop of links, removed by root", loop_of_links, "vst3", 0,
+     ["--remove", "--all", "--yes", "--json"], "Too many levels of symbolic links"),
+]:
+    install(everything)
+    make()
+    before = snapshot()
+    with open("/tmp/pkexec/mode", "w") as out:
+        out.write("dismiss")
+    result = run(arguments, user=user)
+    if result.returncode != 1:
+        fail(case, f"exit {result.returncode}, not 1; stderr: {result.stderr}")
+    try:
+        report = json.loads(result.stdout)
+    except json.JSONDecodeError as error:
+        fail(case, f"standard output is not one JSON object ({error}): {result.stdout!r}")
+        continue
+    check_schema(case, report)
+    component = next(c for c in report["components"] if c["name"] == name)
+    if component["status"] != "unexaminable" or component["found"] is not None or \
+            reason not in (component["reason"] or "") or component["selected"]:
+        fail(case, f"{name} is reported as {component}")
+    if "--remove" in arguments and "--dry-run" not in arguments and user == 0:
+        # Every other component went as usual.
+        others = {c["name"]: c["status"] for c in report["components"] if c["name"] != name}
+        if set(others.values()) != {"removed"}:
+            fail(case, f"the others are {others}")
+    elif snapshot() != before:
+        fail(case, "the disk changed")
+    subprocess.run(["chmod", "-R", "u+rwX,go+rX", "/Library"], check=True)
+
+# The same as text: its own word on its row, and the reason on the next line.
+install(["aax"])
+lock_vendor_folder()
+result = run(["--list"], user=USER)
+rows = {line.split()[0]: line.split()[1] for line in result.stdout.splitlines()
+        if not line.startswith(" ")}
+reasons = [line.strip() for line in result.stdout.splitlines() if line.startswith(" ")]
+if result.returncode != 1 or rows.get("aax") != "unexaminable" or \
+        not any("Permission denied" in line for line in reasons):
+    fail("unexaminable, as text", f"exit {result.returncode}:\n{result.stdout}")
+os.chmod(os.path.dirname(PATHS["aax"]), 0o755)
+
+# A report that cannot be written: to a full disk, to a closed standard output, into a pipe whose
+# reader has gone. A sentence on standard error says so, and whether the removal ran; status 4.
+def closed_output(arguments, user=0):
+    return subprocess.run(["sh", "-c", 'exec "$0" "$@" >&-', PROGRAM, *arguments],
+                          env=PLAIN_ENV, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          text=True, timeout=60)
+
+
+def into(stdout):
+    def run_into(arguments):
+        return subprocess.run([PROGRAM, *arguments], env=PLAIN_ENV, stdin=subprocess.DEVNULL,
+                              stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60)
+    return run_into
+
+
+def gone_reader(arguments):
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        return into(writer)(arguments)
+    finally:
+        os.close(writer)
+
+
+full_disk = open("/dev/full", "w")
+for case, runner, arguments, removed, reason in [
+    ("a full disk, a removal", into(full_disk), ["--remove", "--all", "--yes", "--json"], True,
+     "No space left on device"),
+    ("a full disk, a listing", into(full_disk), ["--list"], False, "No space left on device"),
+    ("a closed output, a removal", closed_output, ["--remove", "--all", "--yes", "--json"], True,
+     "Bad file descriptor"),
+    ("a closed output, help", closed_output, ["--help"], False, "Bad file descriptor"),
+    ("a reader gone, a removal", gone_reader, ["--remove", "--all", "--yes"], True,
+     "Broken pipe"),
+    ("a reader gone, a dry run", gone_reader, ["--remove", "--all", "--dry-run", "--json"], False,
+     "Broken pipe"),
+]:
+    install(everything)
+    result = runner(arguments)
+    said = result.stderr.strip().splitlines()[-1] if result.stderr.strip() else ""
+    if result.returncode != 4:
+        fail(case, f"exit {result.returncode}, not 4; stderr: {result.stderr!r}")
+    elif f"could not be written to standard output: {reason}." not in said or \
+            ("The removal has run" in said) != removed or ("Nothing was removed" in said) == removed:
+        fail(case, f"standard error said {result.stderr!r}")
+    gone = not any(os.path.lexists(PATHS[name]) for name in NAMES)
+    if gone != removed:
+        fail(case, "the components are " + ("gone" if gone else "still there"))
+full_disk.close()
+
+# Paths that hold bytes which are not UTF-8, or an escape sequence for the terminal: the JSON is
+# valid UTF-8, and os.fsencode gives back each path's exact bytes; the text shows the bytes
+# escaped (\ooo, \033) and no control character reaches the terminal.
+for case, home, shown in [
+    ("a home folder named in Latin-1", b"/home/j\xf6rg", b"/home/j\\366rg"),
+    ("a home folder with an escape sequence", b"/home/x\x1b[2J\x1b]0;owned\x07",
+     b"/home/x\\033[2J\\033]0;owned\\a"),
+]:
+    os.makedirs(home, exist_ok=True)
+    env = {**{key.encode(): value.encode() for key, value in PLAIN_ENV.items()}, b"HOME": home}
+    expected = os.fsencode(PATHS["settings"]).replace(os.fsencode(HOME), home, 1)
+    os.makedirs(expected)
+    listed = subprocess.run([PROGRAM, "--list", "--json"], env=env, capture_output=True,
+                            timeout=60)
+    try:
+        report = json.loads(listed.stdout.decode("utf-8"))
+        settings = next(c for c in report["components"] if c["name"] == "settings")
+        if os.fsencode(settings["paths"][0]) != expected or settings["status"] != "found":
+            fail(case, f"the JSON gives back {os.fsencode(settings['paths'][0])!r}, not "
+                       f"{expected!r}")
+    except (UnicodeDecodeError, json.JSONDecodeError) as error:
+        fail(case, f"the JSON is not valid UTF-8 JSON ({error}): {listed.stdout!r}")
+    text = subprocess.run([PROGRAM, "--list"], env=env, capture_output=True, timeout=60).stdout
+    row = next((line for line in text.splitlines() if line.startswith(b"settings")), b"")
+    controls = [byte for byte in text if byte < 0x20 and byte != 0x0a or byte == 0x7f]
+    if expected.replace(home, shown, 1) not in row or controls:
+        fail(case, f"the text listing shows {row!r}")
+    # The removal of that folder reports it the same way.
+    removed = subprocess.run([PROGRAM, "--remove", "settings", "--yes", "--json"], env=env,
+                             capture_output=True, timeout=60)
+    try:
+        report = json.loads(removed.stdout.decode("utf-8"))
+        statuses = statuses_of(report)
+        if removed.returncode != 0 or statuses["settings"] != "removed" or \
+                os.path.lexists(expected):
+            fail(case, f"the removal: exit {removed.returncode}, {statuses}")
+    except (UnicodeDecodeError, json.JSONDecodeError) as error:
+        fail(case, f"the removal's JSON is not valid UTF-8 JSON ({error})")
+    subprocess.run(["rm", "-rf", home], check=True)
+
+
+# Another file system mounted inside a component, or a user's FUSE file system on the way: the
+# whole batch is refused before anything runs as root, by the program as root and by its own
+# check before it asks pkexec (which is then never asked); exit status 3, and the mounted files
+# stay.
+def bind_mount_in_presets():
+    shared = PATHS["factory-presets"] + "/Shared"
+    os.makedirs(shared)
+    os.makedirs("/tmp/someones-presets", exist_ok=True)
+    with open("/tmp/someones-presets/My.preset", "w") as out:
+        out.write("mine\n")
+    subprocess.run(["mount", "--bind", "/tmp/someones-presets", shared], check=True)
+    return shared, "is the mount point of another file system", \
+        lambda: os.path.exists("/tmp/someones-presets/My.preset")
+
+
+fuse_servers = []
+
+
+def fuse_mount_on_the_way():
+    plugins = os.path.dirname(PATHS["vst3"])
+    server = subprocess.Popen(["python3", os.path.join(os.path.dirname(__file__), "..", "support",
+                                                       "user_fuse_mount.py"), plugins, "1000",
+                               "/tmp/fuse-record"], stdout=subprocess.PIPE, text=True)
+    fuse_servers.append(server)
+    if server.stdout.readline().strip() != "mounted":
+        fail("FUSE", "the FUSE file system could not be mounted")
+    def untouched():
+        requests = [line.split()[0] for line in open("/tmp/fuse-record")]
+        return "init" in requests and "rmdir" not in requests and "unlink" not in requests
+    return plugins, "can be changed by other users", untouched
+
+
+mount_cases = [("a bind mount inside the factory presets", bind_mount_in_presets, 0),
+               ("a bind mount inside the factory presets, asked by a user", bind_mount_in_presets,
+                USER)]
+if os.path.exists("/dev/fuse"):
+    mount_cases.append(("a user's FUSE mount on the way", fuse_mount_on_the_way, 0))
+else:
+    print("no /dev/fuse on this machine: the FUSE mount on the way is not tried", file=sys.stderr)
+for case, make, user in mount_cases:
+    install(everything, owner=0)
+    with open("/tmp/pkexec/mode", "w") as out:
+        out.write("run")
+    open("/tmp/pkexec/calls", "w").close()
+    mount_point, words, kept = make()
+    result = run(["--remove", "--all", "--yes", "--json"], user=user)
+    subprocess.run(["umount", mount_point], check=True)
+    for server in fuse_servers:
+        server.wait(timeout=30)
+    fuse_servers.clear()
+    if result.returncode != 3:
+        fail(case, f"exit {result.returncode}, not 3; stderr: {result.stderr}")
+    try:
+        report = json.loads(result.stdout)
+    except json.JSONDecodeError as error:
+        fail(case, f"standard output is not one JSON object ({error}): {result.stdout!r}")
+        continue
+    reasons = {c["name"]: c["reason"] for c in report["components"] if c["system"]}
+    expected = f"“{mount_point}” {words}; nothing was removed"
+    if reasons != {name: expected for name in SYSTEM}:
+        fail(case, f"the reasons were {reasons}")
+    if not kept():
+        fail(case, "the other file system lost files")
+    if not all(os.path.lexists(PATHS[name]) for name in SYSTEM):
+        fail(case, "a system component went")
+    if open("/tmp/pkexec/calls").read():
+        fail(case, "pkexec was asked")
+subprocess.run(["rm", "-rf", "/tmp/someones-presets"], check=True)
 
 if failures:
     print(f"{len(failures)} check(s) failed", file=sys.stderr)

@@ -4,9 +4,10 @@
 #   1. the program lies on a read-only mount (a file system of its own, and a read-only view of
 #      the home folder's): after a clean run "Close" brings a note that the move to the Trash
 #      failed, OK ends the program, it stays where it was and nothing reaches any Trash;
-#   2. a run with failures, one privileged and one user-level, each behind a read-only mount
-#      inside the component: the failed rows show their reason when hovered, and "Close" ends the
-#      program at once without moving anything;
+#   2. a run with failures, one privileged and one user-level, each in a folder shown read-only
+#      (nothing may be mounted inside a component: the root side refuses that): the failed rows
+#      show their reason when hovered, and "Close" ends the program at once without moving
+#      anything;
 #   3. "Close" pressed twice while the Trash is still busy with the first press (every rename the
 #      program makes is held back by strace): one normal exit, the program in the Trash once.
 # Usage: app_faults.sh PROGRAM SCREENSHOT_FOLDER
@@ -120,9 +121,10 @@ echo "run 2: a run with failures"
 empty_machine
 install_all_components
 for component in "$vst3" "$settings"; do
-  read_only_volume "$component/Contents/Locked"
+  mkdir -p "$component/Contents/Locked"
   echo "kept" >"$component/Contents/Locked/file"
-  make_read_only "$component/Contents/Locked"
+  read_only_view "$(dirname "$component")"
+  make_read_only "$(dirname "$component")"
 done
 start_program
 confirm_removal

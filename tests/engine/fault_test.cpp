@@ -1,4 +1,4 @@
-// Faults of a real machine during a removal: parts of a component on a read-only mount, for the
+// Faults of a real machine during a removal: a component in a folder shown read-only, for the
 // user-level removal and for the privileged batch. A failure stays on its own component, the
 // later targets are still processed and nothing outside the targets is lost.
 
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,19 +37,23 @@ using testing::writeFile;
 const ItemStatus kRemoved = ItemStatus::removed();
 const std::string kLockedFile = "factory.preset";
 
-// A small tmpfs at `folder` holding one file, remounted read-only; unmounted when it goes away,
-// which the sandbox's own mount namespace allows to its root.
+// The component at `component` reduced to one file, and the folder that holds it shown through a
+// bind mount of itself, remounted read-only for root too: removing the component fails on that
+// one file. The mount lies above the component, since the root side refuses a batch with a mount
+// at or below one. Unmounted when it goes away, which the sandbox's own mount namespace allows to
+// its root.
 class ReadOnlyMount {
  public:
-  explicit ReadOnlyMount(std::string folder) : folder_(std::move(folder)) {
-    makeDirs(folder_);
-    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m") == 0;
+  explicit ReadOnlyMount(const std::string& component)
+      : folder_(std::filesystem::path(component).parent_path()) {
+    std::filesystem::remove_all(component);
+    writeFile(component + "/" + kLockedFile, "data");
+    mounted_ = ::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0;
     if (!mounted_) {
       error_ = std::strerror(errno);
       return;
     }
-    writeFile(folder_ + "/" + kLockedFile, "data");
-    if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
       error_ = std::strerror(errno);
   }
   ~ReadOnlyMount() {
@@ -111,9 +116,9 @@ class FaultTest : public testing::SandboxedTest {
   std::optional<UninstallModel> model_;
 };
 
-TEST_F(FaultTest, AReadOnlyMountInsideAUserComponentFailsItAndLosesNothingElse) {
+TEST_F(FaultTest, AReadOnlyUserComponentFailsItAndLosesNothingElse) {
   auto& model = prepare(testing::kUserComponents);
-  const std::string locked = pathOf("user-presets") + "/Locked";
+  const std::string locked = pathOf("user-presets");
   const ReadOnlyMount mount(locked);
   ASSERT_EQ(mount.error(), "");
   const TreeSnapshot outside = everythingButTheTargets();
@@ -123,7 +128,7 @@ TEST_F(FaultTest, AReadOnlyMountInsideAUserComponentFailsItAndLosesNothingElse) 
   const ItemStatus& failed = item("user-presets").status();
   EXPECT_EQ(failed, ItemStatus::error("\u201C" + pathOf("user-presets") +
                                       "\u201D could not be removed: Read-only file system."));
-  EXPECT_TRUE(entryExists(locked + "/" + kLockedFile)) << "what the mount holds stays";
+  EXPECT_TRUE(entryExists(locked + "/" + kLockedFile)) << "what the component holds stays";
   EXPECT_TRUE(entryExists(sandboxHome() + "/Documents/[Korvane] Ulmstead"))
       << "a failed item's parents are not pruned";
   EXPECT_EQ(item("settings").status(), kRemoved);
@@ -138,7 +143,7 @@ TEST_F(FaultTest, APrivilegedBatchThatFailsHalfwayIsJudgedByWhatIsLeft) {
   struct Case {
     const char* name;
     std::vector<std::string> ticked;
-    std::string locked;  // the component that holds the read-only mount
+    std::string locked;  // the component in the folder shown read-only
   };
   const Case cases[] = {
       {"the prune line ends the script, so the batch succeeds",
@@ -151,7 +156,7 @@ TEST_F(FaultTest, APrivilegedBatchThatFailsHalfwayIsJudgedByWhatIsLeft) {
     SCOPED_TRACE(c.name);
     testing::emptySandbox();
     auto& model = prepare(c.ticked);
-    const std::string lockedFolder = pathOf(c.locked) + "/Locked";
+    const std::string lockedFolder = pathOf(c.locked);
     const ReadOnlyMount mount(lockedFolder);
     ASSERT_EQ(mount.error(), "");
     const TreeSnapshot outside = everythingButTheTargets();

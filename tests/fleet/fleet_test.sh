@@ -2,8 +2,8 @@
 # The fleet's playbook run by the real ansible-playbook against three hosts that are private roots
 # on this machine, reached through chroot (connection_plugins/private_root.py): each root is made
 # of the machine's top-level folders bound read-only, with a /Library, /root, /home, /tmp and /run
-# of its own. Host A holds all seven components, host B none, host C only the VST3 plug-in, on a
-# read-only mount so that it cannot be removed. A must end with nothing left and succeed, B must
+# of its own. Host A holds all seven components, host B none, host C only the VST3 plug-in, in a
+# folder shown read-only so that it cannot be removed. A must end with nothing left and succeed, B must
 # report nothing to do, and C alone must fail. Everything lives in a mount namespace of its own
 # and vanishes with it; the reports and the playbook's output are kept in OUTPUT_DIR.
 # Usage: fleet_test.sh PROGRAM SOURCE_DIR OUTPUT_DIR
@@ -74,8 +74,10 @@ for name in "${names[@]}"; do
 done
 install_component "$scratch/host-c" vst3
 vst3_on_c=$scratch/host-c$(component_path "$scratch/host-c" vst3)
-mount --bind "$vst3_on_c" "$vst3_on_c"
-mount -o remount,bind,ro "$vst3_on_c"
+# The folder that holds it, not the plug-in itself: the root side refuses a batch with a mount
+# at or below a component.
+mount --bind "$(dirname "$vst3_on_c")" "$(dirname "$vst3_on_c")"
+mount -o remount,bind,ro "$(dirname "$vst3_on_c")"
 
 mkdir -p "$scratch/controller"
 cat >"$scratch/inventory.ini" <<INVENTORY

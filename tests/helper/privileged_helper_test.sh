@@ -2,10 +2,11 @@
 # Runs the privileged helper as root inside run-sandboxed.sh, with a stand-in grep that records
 # its environment and descriptors: scripts the program composes run, with a fixed environment and
 # no descriptor of the caller's but the standard three, and the helper's reply says what root
-# sees left, a read-only mount included; every near miss is refused with the
+# sees left, a read-only folder included; every near miss is refused with the
 # helper's own status, and nothing of it runs; a folder on the way that others could change, or a
 # link planted there, makes it refuse the whole script, while an administrator's own link is
-# followed.
+# followed; another file system mounted inside a component, or a user's FUSE mount on the way,
+# makes it refuse the whole script too.
 # Usage: privileged_helper_test.sh HELPER DRIVER
 set -uo pipefail
 helper=$1 driver=$2
@@ -17,6 +18,7 @@ read_catalog "$home"
 # The helper's statuses, as the program and the helper share them (set by ctest).
 refused_status=$GLINTWAVE_HELPER_REFUSED_STATUS
 untrusted_status=$GLINTWAVE_HELPER_UNTRUSTED_PLACE_STATUS
+mount_inside_status=$GLINTWAVE_HELPER_MOUNT_INSIDE_STATUS
 nobody=65534
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -124,24 +126,77 @@ status=$?
 [ -d /tmp/disk2/Plug-Ins/Other.vst3 ] || fail "an administrator's link: another plug-in went too"
 rm -rf /tmp/disk2
 
-# A read-only mount inside the VST3 plug-in: rm's own words on the error output, the status of
-# the last line (a prune line, which never fails), and the reply says what is left.
+# The folder that holds the VST3 plug-in shown read-only (a mount inside a component would be
+# refused): rm's own words on the error output, the status of the last line (a prune line, which
+# never fails), and the reply says what is left.
 install_components "$home"
-mkdir -p "$vst3/Locked"
-if mount -t tmpfs -o size=64k tmpfs "$vst3/Locked"; then
-  echo kept >"$vst3/Locked/file"
-  mount -o remount,ro "$vst3/Locked"
+vst3_folder=$(dirname "$vst3")
+if mount --bind "$vst3_folder" "$vst3_folder" && mount -o remount,bind,ro "$vst3_folder"; then
   "$helper" "$full_admin_script" 2>/tmp/helper-errors >/tmp/helper-reply
   status=$?
-  [ "$status" = 0 ] || fail "read-only mount: status $status"
-  has_line /tmp/helper-errors "/bin/rm: cannot remove '$vst3/Locked/file': Read-only file system" ||
-    fail "read-only mount: the error output was: $(cat /tmp/helper-errors)"
-  has_line /tmp/helper-reply "present $vst3" || fail "read-only mount: the reply was:
+  [ "$status" = 0 ] || fail "read-only folder: status $status"
+  read_only_line=
+  while IFS= read -r error_line; do
+    case $error_line in
+      "/bin/rm: cannot remove '$vst3"*"': Read-only file system") read_only_line=$error_line ;;
+    esac
+  done </tmp/helper-errors
+  [ -n "$read_only_line" ] || fail "read-only folder: the error output was: $(cat /tmp/helper-errors)"
+  has_line /tmp/helper-reply "present $vst3" || fail "read-only folder: the reply was:
 $(cat /tmp/helper-reply)"
-  has_line /tmp/helper-reply "absent $component" || fail "read-only mount: the AU is not absent"
-  umount "$vst3/Locked"
+  has_line /tmp/helper-reply "absent $component" || fail "read-only folder: the AU is not absent"
+  umount "$vst3_folder"
 else
-  fail "read-only mount: could not mount a tmpfs"
+  fail "read-only folder: could not bind it read-only"
+  umount "$vst3_folder" 2>/dev/null
+fi
+
+# Another file system mounted inside a component (someone's presets bound into the factory
+# presets): the whole batch is refused, and the mounted folder keeps every file.
+install_components "$home"
+presets=${component_path[factory-presets]}
+mkdir -p "$presets/Shared" /tmp/someones-presets
+echo mine >/tmp/someones-presets/My.preset
+before=$(listing /Library)
+mount --bind /tmp/someones-presets "$presets/Shared"
+"$helper" "$full_admin_script" 2>/tmp/helper-errors >/dev/null
+status=$?
+umount "$presets/Shared"
+[ "$status" = "$mount_inside_status" ] || fail "a bind mount inside a component: status $status"
+[ "$(cat /tmp/helper-errors)" = "“$presets/Shared” is the mount point of another file system; nothing was removed" ] ||
+  fail "a bind mount inside a component: message was: $(cat /tmp/helper-errors)"
+[ -f /tmp/someones-presets/My.preset ] || fail "a bind mount inside a component: its files went"
+[ "$(listing /Library)" = "$before" ] || fail "a bind mount inside a component: files changed"
+rm -rf /tmp/someones-presets
+
+# A user's own FUSE file system mounted on a folder on the way (with allow_other): it claims that
+# each of its folders is root's and 0755, and would take the removal wherever it liked. Refused
+# before the shell starts, and not one removal reaches it.
+if [ -c /dev/fuse ]; then
+  install_components "$home"
+  plugins=$(dirname "$vst3")
+  rm -f /tmp/fuse-record
+  exec 8< <(python3 "$(dirname "$0")/../support/user_fuse_mount.py" "$plugins" 1000 \
+    /tmp/fuse-record 2>&1)
+  read -r -t 10 mounted <&8
+  if [ "$mounted" != mounted ]; then
+    fail "the FUSE file system could not be mounted: $mounted"
+  else
+    "$helper" "$full_admin_script" 2>/tmp/helper-errors >/dev/null
+    status=$?
+    umount "$plugins"
+    [ "$status" = "$untrusted_status" ] || fail "a user's FUSE mount on the way: status $status"
+    [ "$(cat /tmp/helper-errors)" = "“$plugins” can be changed by other users; nothing was removed" ] ||
+      fail "a user's FUSE mount on the way: message was: $(cat /tmp/helper-errors)"
+    # grep is the stand-in here, so awk reads the record.
+    [ "$(awk '$1 == "init"' /tmp/fuse-record)" ] || fail "the FUSE file system served nothing"
+    removals=$(awk '$1 == "rmdir" || $1 == "unlink"' /tmp/fuse-record)
+    [ -z "$removals" ] || fail "a user's FUSE mount on the way: removals reached it: $removals"
+    [ -e "${component_path[au]}" ] || fail "a user's FUSE mount on the way: the Audio Unit went"
+  fi
+  exec 8<&-
+else
+  echo "no /dev/fuse on this machine: the FUSE mount on the way is not tried" >&2
 fi
 
 # Near misses of the program's scripts, each refused before anything runs.

@@ -78,17 +78,30 @@ TEST_F(RemovalItemTest, PlacesThatCannotBeExaminedCountAsAbsent) {
     const char* name;
     std::string path;
     bool found;
+    // The reason the item keeps for the command line; none for a place that is simply absent.
+    std::optional<std::errc> unexaminable;
   };
   const Case cases[] = {
-      {"dangling link", dir / "dangling", false},
-      {"link loop", dir / "loop", false},
-      {"below a file", dir / "file/child", false},
-      {"name too long", dir / std::string(5000, 'a'), false},
-      {"link to an existing file", dir / "good-link", true},
+      {"dangling link", dir / "dangling", false, std::nullopt},
+      {"link loop", dir / "loop", false, std::errc::too_many_symbolic_link_levels},
+      {"below a file", dir / "file/child", false, std::nullopt},
+      {"name too long", dir / std::string(5000, 'a'), false, std::errc::filename_too_long},
+      {"link to an existing file", dir / "good-link", true, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RemovalItem(definitionFor({c.path}), files).found(), c.found) << c.name;
+    const RemovalItem item(definitionFor({c.path}), files);
+    EXPECT_EQ(item.found(), c.found) << c.name;
+    ASSERT_EQ(item.examinationFailure().has_value(), c.unexaminable.has_value()) << c.name;
+    if (c.unexaminable) {
+      EXPECT_EQ(item.examinationFailure()->code, std::make_error_code(*c.unexaminable)) << c.name;
+      EXPECT_TRUE(item.examinationFailure()->message.starts_with("\u201C" + c.path + "\u201D"))
+          << item.examinationFailure()->message;
+    }
   }
+  // A path that cannot be examined does not hide a later one that is there.
+  const RemovalItem item(definitionFor({dir / "loop", dir / "file"}), files);
+  EXPECT_TRUE(item.found());
+  EXPECT_FALSE(item.examinationFailure());
 }
 
 TEST_F(RemovalItemTest, OnlyFoundItemsStartSelectedAndOnlyWhenSelectedByDefault) {

@@ -1,9 +1,12 @@
 #include "platform/linux/trusted_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -145,7 +148,65 @@ TEST_F(TrustedPathTest, FindsTheFirstPlaceOnTheWayThatOthersCouldChange) {
   }
 }
 
+// Real bind mounts, each made for its case and taken away after it: a removal of the component
+// would reach into them.
+TEST_F(TrustedPathTest, FindsAMountPointAtOrBelowWhatWouldBeRemoved) {
+  struct Case {
+    const char* name;
+    std::function<void(const TrustedPathTest&)> make;
+    // Where another folder is bind-mounted, and what is asked about.
+    std::string mountedAt;
+    std::string asked;
+    bool found;
+  };
+  const Case cases[] = {
+      {"a folder mounted deep inside the component",
+       [](auto& t) { t.folder("Factory/Glintwave/Shared/Presets"); },
+       "Factory/Glintwave/Shared/Presets", "Factory/Glintwave", true},
+      {"a folder mounted on the component itself", [](auto& t) { t.folder("VST3/Glintwave.vst3"); },
+       "VST3/Glintwave.vst3", "VST3/Glintwave.vst3", true},
+      {"a mount beside the component whose name begins with the component's",
+       [](auto& t) {
+         t.folder("VST3/Glintwave.vst3");
+         t.folder("VST3/Glintwave.vst3-old");
+       },
+       "VST3/Glintwave.vst3-old", "VST3/Glintwave.vst3", false},
+      {"a mount above the component", [](auto& t) { t.folder("VST3/Glintwave.vst3"); }, "VST3",
+       "VST3/Glintwave.vst3", false},
+      {"a component reached through root's link, with a mount inside its target",
+       [](auto& t) {
+         t.folder("disk/VST3/Glintwave.vst3/Contents");
+         t.link("VST3", t.at("disk/VST3"));
+       },
+       "disk/VST3/Glintwave.vst3/Contents", "VST3/Glintwave.vst3", true},
+      {"a component whose folder is missing", [](auto& t) { t.folder("elsewhere"); }, "elsewhere",
+       "missing/Glintwave.vst3", false},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startCase("mount" + std::to_string(index++));
+    c.make(*this);
+    folder("source");
+    ASSERT_EQ(::mount(at("source").c_str(), at(c.mountedAt).c_str(), nullptr, MS_BIND, nullptr), 0)
+        << "a bind mount needs root in a mount namespace of its own: " << std::strerror(errno);
+    const auto place = mountPointAtOrBelow(at(c.asked));
+    ::umount2(at(c.mountedAt).c_str(), MNT_DETACH);
+    if (c.found) {
+      // The mount table spells the mount point with every link resolved.
+      char resolved[PATH_MAX];
+      ASSERT_NE(::realpath(at(c.mountedAt).c_str(), resolved), nullptr);
+      EXPECT_EQ(place, (UntrustedPlace{Kind::anotherFileSystem, resolved}));
+    } else {
+      EXPECT_EQ(place, std::nullopt);
+    }
+  }
+}
+
 TEST(UntrustedPlaceTest, SaysWhichPlaceAndThatNothingWasRemoved) {
+  EXPECT_EQ((UntrustedPlace{Kind::anotherFileSystem, "/Library/Presets/Shared"}).description(),
+            "\u201C/Library/Presets/Shared\u201D is the mount point of another file system; "
+            "nothing was removed");
   EXPECT_EQ(
       (UntrustedPlace{Kind::changeableByOthers, "/Library/Application Support"}).description(),
       "\u201C/Library/Application Support\u201D can be changed by other users; nothing was "

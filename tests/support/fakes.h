@@ -24,11 +24,12 @@ class RecordingFileManager final : public FileManager {
     existenceQueries.push_back(path);
     return !unexaminable.contains(path) && real_.fileExists(path);
   }
-  Presence presenceOf(const std::string& path) const override {
+  Result<bool> examine(const std::string& path) const override {
     existenceQueries.push_back(path);
     if (unexaminable.contains(path))
-      return Presence::unknown;
-    return real_.presenceOf(path);
+      return Failure{"“" + path + "” cannot be examined: injected.",
+                     std::make_error_code(std::errc::permission_denied)};
+    return real_.examine(path);
   }
   bool directoryExists(const std::string& path) const override {
     return real_.directoryExists(path);
@@ -72,6 +73,11 @@ class RecordingFileManager final : public FileManager {
       return std::nullopt;
     return real_.untrustedPlaceOnTheWayTo(folder);
   }
+  std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const override {
+    if (trustEveryFolder)
+      return std::nullopt;
+    return real_.mountPointAtOrBelow(path);
+  }
 
   mutable std::vector<std::string> existenceQueries;
   mutable std::vector<std::string> wayChecks;
@@ -82,7 +88,7 @@ class RecordingFileManager final : public FileManager {
   std::set<std::string> failingRemovals;
   std::set<std::string> resurrectedRemovals;
   // Paths that a look cannot examine (what root cannot be kept from seeing for real): absent to
-  // fileExists, unknown to presenceOf.
+  // fileExists, a failure to examine and so unknown to presenceOf.
   std::set<std::string> unexaminable;
   // Another process changing the disk between the run's last look and a removal's system call.
   std::function<void(const std::string& path)> beforeRemoval;

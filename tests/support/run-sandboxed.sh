@@ -3,13 +3,24 @@
 # (read-only), while /Library, /home, /root and /tmp are fresh empty folders that vanish with the
 # sandbox. HOME is /home/tester. The source and build folders given stay reachable, for every user
 # inside, wherever they lie.
-# Usage: run-sandboxed.sh [--bind-over HOST_FILE SANDBOX_PATH]... SOURCE_DIR BINARY_DIR COMMAND [ARG...]
-# --bind-over puts a host file in place of one of the system's (say, a stand-in for a program).
+# Usage: run-sandboxed.sh [--bind-over HOST_FILE SANDBOX_PATH | --device DEVICE]... SOURCE_DIR BINARY_DIR COMMAND [ARG...]
+# --bind-over puts a host file in place of one of the system's (say, a stand-in for a program);
+# --device makes one of the host's devices usable inside (say, /dev/fuse), beside the few that
+# every sandbox has.
 set -euo pipefail
 overlays=()
-while [ "${1-}" = --bind-over ]; do
-  overlays+=(--ro-bind "$2" "$3")
-  shift 3
+while true; do
+  case ${1-} in
+    --bind-over)
+      overlays+=(--ro-bind "$2" "$3")
+      shift 3
+      ;;
+    --device)
+      overlays+=(--dev-bind "$2" "$2")
+      shift 2
+      ;;
+    *) break ;;
+  esac
 done
 source_dir=$1 binary_dir=$2
 shift 2

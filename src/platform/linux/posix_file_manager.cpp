@@ -30,12 +30,14 @@ bool PosixFileManager::fileExists(const std::string& path) const {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-Presence PosixFileManager::presenceOf(const std::string& path) const {
+Result<bool> PosixFileManager::examine(const std::string& path) const {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0)
-    return Presence::present;
-  // Only these say that the way ends before the path; anything else leaves it unseen.
-  return errno == ENOENT || errno == ENOTDIR ? Presence::absent : Presence::unknown;
+    return true;
+  if (errno == ENOENT || errno == ENOTDIR)
+    return false;
+  const std::error_code code(errno, std::generic_category());
+  return Failure{"\u201C" + path + "\u201D cannot be examined: " + code.message() + ".", code};
 }
 
 bool PosixFileManager::directoryExists(const std::string& path) const {
@@ -89,6 +91,10 @@ bool PosixFileManager::removesWithRootRights() const {
 std::optional<UntrustedPlace> PosixFileManager::untrustedPlaceOnTheWayTo(
     const std::string& folder) const {
   return glintwave::untrustedPlaceOnTheWayTo(folder);
+}
+
+std::optional<UntrustedPlace> PosixFileManager::mountPointAtOrBelow(const std::string& path) const {
+  return glintwave::mountPointAtOrBelow(path);
 }
 
 }  // namespace glintwave

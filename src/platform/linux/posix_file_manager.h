@@ -9,7 +9,7 @@ namespace glintwave {
 class PosixFileManager final : public FileManager {
  public:
   bool fileExists(const std::string& path) const override;
-  Presence presenceOf(const std::string& path) const override;
+  Result<bool> examine(const std::string& path) const override;
   bool directoryExists(const std::string& path) const override;
   std::optional<std::vector<std::string>> contentsOfDirectory(
       const std::string& path) const override;
@@ -18,6 +18,7 @@ class PosixFileManager final : public FileManager {
   std::optional<Failure> removeEmptyDirectory(const std::string& path) override;
   bool removesWithRootRights() const override;
   std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override;
+  std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const override;
 };
 
 }  // namespace glintwave

@@ -205,12 +205,14 @@ std::optional<LaunchFailure> launchFailure(PrivilegedLaunch launch, int exitStat
     return LaunchFailure{ScriptFailure::scriptRefused, std::nullopt};
   // The helper names the place it refused in its reply.
   if (launch == PrivilegedLaunch::pkexecHelper &&
-      (exitStatus == kHelperUntrustedPlaceStatus || exitStatus == kHelperUncheckablePlaceStatus)) {
+      (exitStatus == kHelperUntrustedPlaceStatus || exitStatus == kHelperUncheckablePlaceStatus ||
+       exitStatus == kHelperMountInsideStatus)) {
     const auto reply = parseHelperReply(output);
-    return LaunchFailure{exitStatus == kHelperUntrustedPlaceStatus
-                             ? ScriptFailure::changeablePlace
-                             : ScriptFailure::uncheckablePlace,
-                         reply ? reply->place : std::nullopt};
+    const ScriptFailure kind =
+        exitStatus == kHelperUntrustedPlaceStatus ? ScriptFailure::changeablePlace
+        : exitStatus == kHelperMountInsideStatus  ? ScriptFailure::mountInside
+                                                  : ScriptFailure::uncheckablePlace;
+    return LaunchFailure{kind, reply ? reply->place : std::nullopt};
   }
   if (exitStatus != kCannotStartStatus)
     return std::nullopt;

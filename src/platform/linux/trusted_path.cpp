@@ -5,9 +5,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <deque>
+#include <memory>
+#include <set>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "platform/linux/mount_table.h"
 
 namespace glintwave {
 
@@ -54,16 +60,62 @@ std::optional<std::string> linkTarget(const std::string& path) {
   return target;
 }
 
+// The devices of the file systems that ordinary users mounted. Their owners answer every lstat
+// below them as they please ("root's, 0755"), so nothing on them is trusted, whatever it says.
+Result<std::set<dev_t>> devicesMountedByOrdinaryUsers() {
+  const auto mounts = readMountTable();
+  if (!mounts)
+    return mounts.failure();
+  std::set<dev_t> devices;
+  for (const auto& mount : *mounts) {
+    if (mount.mountedByOrdinaryUser())
+      devices.insert(mount.device);
+  }
+  return devices;
+}
+
+UntrustedPlace mountTableUncheckable() {
+  return {UntrustedPlace::Kind::uncheckable, "/proc/self/mountinfo"};
+}
+
+struct FreeDeleter {
+  void operator()(char* text) const { std::free(text); }
+};
+
+// The path with every link of the folder that holds its last name resolved, as the mount table
+// spells mount points; the last name stays as it is, since a removal does not follow it. A
+// Failure with the error of realpath when that folder cannot be resolved (ENOENT: it is missing).
+Result<std::string> resolvedPath(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = path.substr(slash + 1);
+  const std::unique_ptr<char, FreeDeleter> resolved(::realpath(parent.c_str(), nullptr));
+  if (!resolved)
+    return Failure{"\u201C" + parent + "\u201D cannot be resolved",
+                   std::error_code(errno, std::generic_category())};
+  const std::string folder = resolved.get();
+  if (name.empty() || name == ".")
+    return folder;
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
 }  // namespace
 
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) {
   if (!folder.starts_with('/'))
     return UntrustedPlace{UntrustedPlace::Kind::uncheckable, folder};
 
+  const auto untrustedDevices = devicesMountedByOrdinaryUsers();
+  if (!untrustedDevices)
+    return mountTableUncheckable();
+  const auto trusted = [&](const struct stat& info) {
+    return !untrustedDevices->contains(info.st_dev);
+  };
+
   struct stat info {};
   if (::lstat("/", &info) != 0)
     return UntrustedPlace{UntrustedPlace::Kind::uncheckable, "/"};
-  if (!trustedFolder(info))
+  if (!trustedFolder(info) || !trusted(info))
     return UntrustedPlace{UntrustedPlace::Kind::changeableByOthers, "/"};
 
   // `reached` is the folder the walk stands in, with every link on the way to it resolved, so a
@@ -87,6 +139,8 @@ std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder
         return std::nullopt;
       return UntrustedPlace{UntrustedPlace::Kind::uncheckable, path};
     }
+    if (!trusted(info))
+      return UntrustedPlace{UntrustedPlace::Kind::changeableByOthers, path};
     if (S_ISDIR(info.st_mode)) {
       if (!trustedFolder(info))
         return UntrustedPlace{UntrustedPlace::Kind::changeableByOthers, path};
@@ -104,6 +158,29 @@ std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder
       reached.clear();
     auto targetNames = namesOf(*target);
     ahead.insert(ahead.begin(), targetNames.begin(), targetNames.end());
+  }
+  return std::nullopt;
+}
+
+std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) {
+  if (!path.starts_with('/'))
+    return UntrustedPlace{UntrustedPlace::Kind::uncheckable, path};
+  const auto location = resolvedPath(path);
+  if (!location) {
+    // Nothing is removed below a folder that does not exist.
+    const auto missing = std::errc::no_such_file_or_directory,
+               notAFolder = std::errc::not_a_directory;
+    if (location.failure().code == missing || location.failure().code == notAFolder)
+      return std::nullopt;
+    return UntrustedPlace{UntrustedPlace::Kind::uncheckable, path};
+  }
+  const auto mounts = readMountTable();
+  if (!mounts)
+    return mountTableUncheckable();
+  const std::string below = *location == "/" ? "/" : *location + "/";
+  for (const auto& mount : *mounts) {
+    if (mount.mountPoint == *location || mount.mountPoint.starts_with(below))
+      return UntrustedPlace{UntrustedPlace::Kind::anotherFileSystem, mount.mountPoint};
   }
   return std::nullopt;
 }

@@ -13,8 +13,15 @@ namespace glintwave {
 // still create the missing next name). A link on the way is followed only when it belongs to root
 // or to that user; it sits in a folder that passed, and its target is walked by the same rule
 // from "/". The walk ends well at the first name that does not exist, or that is neither a folder
-// nor a link, since nothing below it can then be reached. Nothing when the way can be trusted;
-// otherwise the first place that cannot.
+// nor a link, since nothing below it can then be reached. A file system that an ordinary user
+// mounted (one whose mount carries a user_id other than root's, as FUSE's do) answers the walk's
+// questions itself, so any place on it is untrusted, whatever owner and mode it claims. Nothing
+// when the way can be trusted; otherwise the first place that cannot.
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder);
+
+// The first mount point, in the mount table's order, at `path` or anywhere below it, with the
+// links of the folder that holds `path` resolved: a removal of `path` would reach into that other
+// file system. Nothing when there is none, or when the folder that would hold `path` is missing.
+std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path);
 
 }  // namespace glintwave
