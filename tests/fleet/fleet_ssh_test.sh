@@ -183,7 +183,7 @@ if [ -n "$accounts" ]; then
   done
 fi
 # The reports: inside the folder, under names that cannot leave it, as the program wrote them.
-listing=$(cd "$reports" && find . -mindepth 1 | sort | tr '\n' ' ')
+listing=$(cd "$reports" 2>&1 && find . -mindepth 1 | sort | tr '\n' ' ') || true
 [ "$listing" = "./%2E.%2Foutside%2Fescaped.json ./fleet.csv ./h01.json " ] ||
   fail "the report folder holds: $listing"
 [ ! -e "$output/reports/outside" ] && [ ! -e "$output/outside" ] || fail "a report was written outside its folder"
