@@ -77,9 +77,11 @@ for count in "${counts[@]}"; do
   : >"$work/ratios-$count"
   for ((round = 1; round <= pairs; round++)); do
     if ((round % 2)); then
-      t_playbook=$(run "$playbook" "$count") t_bare=$(run "$bare" "$count")
+      t_playbook=$(run "$playbook" "$count")
+      t_bare=$(run "$bare" "$count")
     else
-      t_bare=$(run "$bare" "$count") t_playbook=$(run "$playbook" "$count")
+      t_bare=$(run "$bare" "$count")
+      t_playbook=$(run "$playbook" "$count")
     fi
     printf '%d hosts, round %d: playbook %.2f s, bare play %.2f s\n' "$count" "$round" "$t_playbook" "$t_bare"
     echo "$t_playbook $t_bare" >>"$work/ratios-$count"

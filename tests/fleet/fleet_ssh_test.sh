@@ -13,7 +13,7 @@
 #      failed;
 #   2. the removal, with no program on h02: components and accounts' components gone, the reports
 #      kept as the program wrote them inside the folder, h02 and h04 named with their reasons;
-#   3. --limit h01 again: one line still, and changed=0;
+#   3. --limit h01 again, with the password typed at -K's prompt: one line still, and changed=0;
 #   4. with the package, on h01 and h02, where /usr cannot be written: h01 installs it
 #      (changed), h02 is named with the failed install;
 #   4b. the package in check mode on h02, which has no program: nothing reads as failed;
@@ -102,22 +102,42 @@ fleet:
     "../outside/escaped": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[e03]}}
     h04: {ansible_host: 127.0.0.1, ansible_port: $unreached_port}
   vars:
-$(ssh_inventory_vars | sed -e 's/^\([a-z_]*\)=/    \1: /')
+$(ssh_inventory_vars | grep -v '^ansible_become_password=' | sed -e 's/^\([a-z_]*\)=/    \1: /')
     glintwave_uninstaller: $program
     glintwave_report_dir: $reports
 INVENTORY
 
+# The password sudo asks for, as a file of variables; one run types it at -K's prompt instead.
+echo "ansible_become_password: $SSH_ADMIN_PASSWORD" >"$scratch/become.yml"
+
 # play NAME ARGUMENT...: one run of the playbook; its status in $status, its output in run-NAME.log
-# and its plain lines (those that begin with a host's name and a colon) in lines-NAME.txt.
+# and its plain lines (those that begin with a host's name and a colon) in lines-NAME.txt. With
+# ask_password set, the run asks for the password with -K on a terminal, and it is typed there.
 play() {
-  local name=$1
+  local name=$1 command
   shift
   status=0
-  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8 \
-    ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 \
-    timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.yml" \
-    ${accounts:+-e glintwave_accounts=all} ${accounts:--e glintwave_accounts=none} \
-    "$source_dir/deploy/ansible/remove-glintwave.yml" "$@" >"$output/run-$name.log" 2>&1 || status=$?
+  command=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8
+    ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0
+    timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.yml"
+    ${accounts:+-e glintwave_accounts=all} ${accounts:--e glintwave_accounts=none}
+    "$source_dir/deploy/ansible/remove-glintwave.yml" "$@")
+  if [ -z "${ask_password-}" ]; then
+    "${command[@]}" -e "@$scratch/become.yml" >"$output/run-$name.log" 2>&1 || status=$?
+  else
+    /usr/bin/python3 - "$SSH_ADMIN_PASSWORD" "${command[@]}" -K >"$output/run-$name.log" 2>&1 <<'PYTHON' ||
+import sys
+import pexpect
+child = pexpect.spawn(sys.argv[2], sys.argv[3:], timeout=300, encoding="utf-8", codec_errors="replace")
+child.expect("BECOME password: ")
+child.sendline(sys.argv[1])
+child.expect(pexpect.EOF)
+sys.stdout.write(child.before.replace("\r\n", "\n"))
+child.close()
+sys.exit(child.exitstatus if child.exitstatus is not None else 128 + child.signalstatus)
+PYTHON
+      status=$?
+  fi
   echo "----- run $name: ansible-playbook $*, status $status"
   cat "$output/run-$name.log"
   grep -E '^(h0[1-4]|\.\./outside/escaped): ' "$output/run-$name.log" >"$output/lines-$name.txt" || true
@@ -219,8 +239,8 @@ for problem in problems:
 sys.exit(1 if problems else 0)
 PYTHON
 
-echo "3. again, with --limit h01"
-play limit --limit h01
+echo "3. again, with --limit h01, and the password typed at -K's prompt"
+ask_password=yes play limit --limit h01
 expect_status limit 0
 expect_lines limit 1
 expect_line limit '^h01: nothing to do, no component installed'

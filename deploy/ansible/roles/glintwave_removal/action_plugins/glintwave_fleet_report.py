@@ -80,7 +80,7 @@ def judge_report(run, report, check_mode):
                 if c.get("status") == "failed"]
     accounts = [a for a in report.get("accounts", []) if a.get("status") != "left-out"]
     for account in report.get("accounts", []):
-        if account.get("status") == "refused":
+        if account.get("status") in ("refused", "failed"):
             failures.append(("account " + account.get("name", "?"), account.get("reason")))
         failures += [("%s %s" % (account.get("name", "?"), c["name"]), c.get("reason"))
                      for c in account.get("components", []) if c.get("status") == "failed"]
