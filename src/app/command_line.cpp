@@ -10,11 +10,36 @@ namespace glintwave {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kOwnOptions = {
-    "--help", "--version", "--list", "--remove", "--all", "--yes", "--dry-run", "--json"};
+// Which action an option may go with.
+enum class Needs { nothing, remove, listOrRemove };
 
-bool isOwnOption(std::string_view argument) {
-  return std::ranges::find(kOwnOptions, argument) != kOwnOptions.end();
+struct OptionRule {
+  std::string_view name;
+  Needs needs;
+};
+
+// The program's own options. Any argument that is none of them and starts with "-" is the
+// toolkit's when none of them is given, and a mistake otherwise.
+constexpr std::array kOptions = {
+    OptionRule{"--help", Needs::nothing},
+    OptionRule{"--version", Needs::nothing},
+    OptionRule{"--list", Needs::nothing},
+    OptionRule{"--remove", Needs::nothing},
+    OptionRule{"--all", Needs::remove},
+    OptionRule{"--yes", Needs::remove},
+    OptionRule{"--dry-run", Needs::remove},
+    OptionRule{"--json", Needs::listOrRemove},
+    OptionRule{"--all-users", Needs::listOrRemove},
+    OptionRule{"--user", Needs::listOrRemove},
+};
+
+const OptionRule* ruleFor(std::string_view argument) {
+  const auto rule = std::ranges::find(kOptions, argument, &OptionRule::name);
+  return rule == kOptions.end() ? nullptr : &*rule;
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view value) {
+  return std::ranges::find(list, value) != list.end();
 }
 
 }  // namespace
@@ -27,69 +52,87 @@ CommandLine& CommandLine::fail(UsageError::Kind kind, std::string argument) {
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
   CommandLine line;
-  if (std::ranges::none_of(arguments, isOwnOption))
+  if (std::ranges::none_of(arguments, ruleFor))
     return line;
 
-  const auto given = [&arguments](std::string_view option) {
-    return std::ranges::find(arguments, option) != arguments.end();
-  };
   // Help and version answer whatever else was typed, as most programs do.
-  if (given("--help")) {
+  if (contains(arguments, "--help")) {
     line.action_ = CommandLineAction::help;
     return line;
   }
-  if (given("--version")) {
+  if (contains(arguments, "--version")) {
     line.action_ = CommandLineAction::version;
     return line;
   }
 
+  // The words after --user, up to the next option, name accounts; every other word names a
+  // component.
+  std::vector<std::string> options;
   std::vector<std::string> positional;
+  bool accountNames = false;
   for (const auto& argument : arguments) {
-    if (argument.starts_with('-') && !isOwnOption(argument))
-      return line.fail(UsageError::Kind::unknownOption, argument);
-    if (!argument.starts_with('-'))
-      positional.push_back(argument);
+    if (argument.starts_with('-')) {
+      if (!ruleFor(argument))
+        return line.fail(UsageError::Kind::unknownOption, argument);
+      options.push_back(argument);
+      accountNames = argument == "--user";
+    } else {
+      (accountNames ? line.accountNames_ : positional).push_back(argument);
+    }
   }
-  line.assumeYes_ = given("--yes");
-  line.dryRun_ = given("--dry-run");
-  line.json_ = given("--json");
+  return line.chooseAction(options, std::move(positional));
+}
+
+CommandLine& CommandLine::chooseAction(const std::vector<std::string>& options,
+                                       std::vector<std::string> positional) {
+  const auto given = [&options](std::string_view option) { return contains(options, option); };
+  assumeYes_ = given("--yes");
+  dryRun_ = given("--dry-run");
+  json_ = given("--json");
 
   const bool list = given("--list");
   const bool remove = given("--remove");
   if (list && remove)
-    return line.fail(UsageError::Kind::listAndRemove);
+    return fail(UsageError::Kind::listAndRemove);
+  // The narrower need is named first: "--dry-run" alone needs --remove, not --list.
+  const auto firstNeeding = [&options](Needs needs) {
+    return std::ranges::find(options, needs, [](const auto& o) { return ruleFor(o)->needs; });
+  };
+  if (const auto option = firstNeeding(Needs::remove); option != options.end() && !remove)
+    return fail(UsageError::Kind::needsRemove, *option);
+  if (const auto option = firstNeeding(Needs::listOrRemove);
+      option != options.end() && !list && !remove)
+    return fail(UsageError::Kind::needsListOrRemove, *option);
+
+  if (given("--all-users") && given("--user"))
+    return fail(UsageError::Kind::allUsersAndUser);
+  if (given("--user") && accountNames_.empty())
+    return fail(UsageError::Kind::noAccountNames);
+  accounts_ = given("--all-users") ? Accounts::every
+              : given("--user")    ? Accounts::named
+                                   : Accounts::own;
+
   if (list) {
-    for (std::string_view option : {"--all", "--yes", "--dry-run"}) {
-      if (given(option))
-        return line.fail(UsageError::Kind::needsRemove, std::string(option));
-    }
     if (!positional.empty())
-      return line.fail(UsageError::Kind::unexpectedArgument, positional.front());
-    line.action_ = CommandLineAction::list;
-    return line;
-  }
-  if (!remove) {
-    for (std::string_view option : {"--all", "--yes", "--dry-run"}) {
-      if (given(option))
-        return line.fail(UsageError::Kind::needsRemove, std::string(option));
-    }
-    return line.fail(UsageError::Kind::needsListOrRemove, "--json");
+      return fail(UsageError::Kind::unexpectedArgument, positional.front());
+    action_ = CommandLineAction::list;
+    return *this;
   }
 
   const std::vector<std::string> knownNames = componentNames();
   for (const auto& name : positional) {
-    if (std::ranges::find(knownNames, name) == knownNames.end())
-      return line.fail(UsageError::Kind::unknownComponent, name);
+    if (!contains(knownNames, name))
+      return fail(UsageError::Kind::unknownComponent, name);
   }
   const bool all = given("--all");
   if (all && !positional.empty())
-    return line.fail(UsageError::Kind::allAndNames);
+    return fail(UsageError::Kind::allAndNames);
   if (!all && positional.empty())
-    return line.fail(UsageError::Kind::noSelection);
-  line.action_ = CommandLineAction::remove;
-  line.selection_ = all ? Selection::all : Selection::named;
-  line.names_ = std::move(positional);
-  return line;
+    return fail(UsageError::Kind::noSelection);
+  action_ = CommandLineAction::remove;
+  selection_ = all ? Selection::all : Selection::named;
+  names_ = std::move(positional);
+  return *this;
 }
 
 }  // namespace glintwave

@@ -11,6 +11,10 @@ enum class CommandLineAction { window, help, version, list, remove, usageError }
 // Whether --remove takes every component or the ones named.
 enum class Selection { named, all };
 
+// Whose home components the command also handles, besides the system components: only the
+// running user's (the default), every account's (--all-users), or the named accounts' (--user).
+enum class Accounts { own, every, named };
+
 // What is wrong with the arguments, and the argument it is about, when there is one.
 struct UsageError {
   enum class Kind {
@@ -23,6 +27,8 @@ struct UsageError {
     needsRemove,
     needsListOrRemove,
     unexpectedArgument,
+    allUsersAndUser,
+    noAccountNames,
   };
   Kind kind = Kind::none;
   std::string argument;
@@ -40,6 +46,9 @@ class CommandLine {
   Selection selection() const { return selection_; }
   // The component names given to --remove, as typed, in the order given.
   const std::vector<std::string>& names() const { return names_; }
+  Accounts accounts() const { return accounts_; }
+  // The account names given to --user, as typed, in the order given.
+  const std::vector<std::string>& accountNames() const { return accountNames_; }
   bool assumeYes() const { return assumeYes_; }
   bool dryRun() const { return dryRun_; }
   bool json() const { return json_; }
@@ -48,10 +57,14 @@ class CommandLine {
 
  private:
   CommandLine& fail(UsageError::Kind kind, std::string argument = {});
+  CommandLine& chooseAction(const std::vector<std::string>& options,
+                            std::vector<std::string> positional);
 
   CommandLineAction action_ = CommandLineAction::window;
   Selection selection_ = Selection::named;
   std::vector<std::string> names_;
+  Accounts accounts_ = Accounts::own;
+  std::vector<std::string> accountNames_;
   bool assumeYes_ = false;
   bool dryRun_ = false;
   bool json_ = false;

@@ -10,13 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/authorisation_refusal.h"
-#include "app/component_report.h"
 #include "app/translations.h"
 #include "items/catalog.h"
-#include "platform/file_manager.h"
-#include "platform/scripting_bridge.h"
 
 namespace glintwave {
 
@@ -54,6 +52,8 @@ std::string helpText() {
              "  --yes           remove without asking first\n"
              "  --dry-run       show what would be removed, and remove nothing\n"
              "  --json          write the report as one JSON object to standard output\n"
+             "  --all-users     as root: also the home components of every account\n"
+             "  --user NAME...  as root: also the home components of the named accounts\n"
              "  --help          show this help and end\n"
              "  --version       show the version and end\n"
              "\n"
@@ -94,10 +94,20 @@ std::string usageErrorText(const UsageError& error) {
     case UsageError::Kind::unexpectedArgument:
       return translated(QT_TRANSLATE_NOOP("CommandLine", "Unexpected argument “%1”."),
                         error.argument);
+    case UsageError::Kind::allUsersAndUser:
+      return translated(
+          QT_TRANSLATE_NOOP("CommandLine", "--all-users and --user cannot be used together."));
+    case UsageError::Kind::noAccountNames:
+      return translated(QT_TRANSLATE_NOOP("CommandLine", "--user needs the names of accounts."));
     case UsageError::Kind::none:
       break;
   }
   return {};
+}
+
+std::string seeHelp() {
+  return translated(
+      QT_TRANSLATE_NOOP("CommandLine", "Run glintwave-uninstaller --help to see the options."));
 }
 
 bool isSelected(const ComponentReport::Line& line) {
@@ -117,8 +127,9 @@ bool isYes(std::string answer) {
 
 }  // namespace
 
-CommandLineFrontEnd::CommandLineFrontEnd(UninstallModel& model, Console console)
-    : model_(model), console_(console) {}
+CommandLineFrontEnd::CommandLineFrontEnd(UninstallModel& model, AccountRun* accounts,
+                                         Console console)
+    : model_(model), accountRun_(accounts), console_(console) {}
 
 ExitStatus CommandLineFrontEnd::run(const CommandLine& line) {
   switch (line.action()) {
@@ -129,51 +140,110 @@ ExitStatus CommandLineFrontEnd::run(const CommandLine& line) {
       console_.output << "glintwave-uninstaller " GLINTWAVE_VERSION "\n";
       return ExitStatus::success;
     case CommandLineAction::list:
+      if (const auto ended = chooseAccounts(line))
+        return *ended;
       return list(line);
     case CommandLineAction::remove:
+      if (const auto ended = chooseAccounts(line))
+        return *ended;
       return remove(line);
     case CommandLineAction::usageError:
     case CommandLineAction::window:
       break;
   }
   console_.messages << "glintwave-uninstaller: " << usageErrorText(line.usageError()) << '\n'
-                    << translated(QT_TRANSLATE_NOOP(
-                           "CommandLine", "Run glintwave-uninstaller --help to see the options."))
-                    << '\n';
+                    << seeHelp() << '\n';
   return ExitStatus::usage;
+}
+
+std::optional<ExitStatus> CommandLineFrontEnd::chooseAccounts(const CommandLine& line) {
+  if (line.accounts() == Accounts::own)
+    return std::nullopt;
+  const std::string option = line.accounts() == Accounts::every ? "--all-users" : "--user";
+  // Only root can act as other accounts; anyone else would only be refused account by account.
+  if (!accountRun_ || ::geteuid() != 0) {
+    console_.messages << "glintwave-uninstaller: "
+                      << translated(QT_TRANSLATE_NOOP("CommandLine",
+                                                      "%1 needs root rights: run it as root, for "
+                                                      "example with sudo. Nothing was removed."),
+                                    option)
+                      << '\n';
+    return ExitStatus::usage;
+  }
+  const auto chosen =
+      accountRun_->choose({.kind = line.accounts() == Accounts::every ? AccountChoice::Kind::every
+                                                                      : AccountChoice::Kind::named,
+                           .names = line.accountNames()});
+  if (!chosen) {
+    console_.messages << "glintwave-uninstaller: " << chosen.failure().message << '\n';
+    return ExitStatus::failure;
+  }
+  if (!chosen->unknownNames.empty()) {
+    console_.messages << "glintwave-uninstaller: "
+                      << translated(QT_TRANSLATE_NOOP("CommandLine", "Unknown account “%1”."),
+                                    chosen->unknownNames.front())
+                      << '\n'
+                      << seeHelp() << '\n';
+    return ExitStatus::usage;
+  }
+  accounts_ = chosen->accounts;
+  return std::nullopt;
+}
+
+std::vector<AccountOutcome> CommandLineFrontEnd::forEachAccount(
+    const std::vector<std::string>& names, AccountWork work) {
+  std::vector<AccountOutcome> outcomes;
+  for (const auto& account : accounts_.value_or(std::vector<Account>{}))
+    outcomes.push_back(accountRun_->perform(account, names, work));
+  return outcomes;
+}
+
+ComponentReport CommandLineFrontEnd::report(ComponentReport::Stage stage,
+                                            const std::vector<AccountOutcome>& outcomes) const {
+  ComponentReport report(model_, stage);
+  if (accounts_)
+    report.addAccounts(outcomes);
+  return report;
 }
 
 ExitStatus CommandLineFrontEnd::list(const CommandLine& line) {
   // A listing chooses nothing: the window's default ticks mean nothing here.
   for (const auto& item : model_.items())
     item->setSelected(false);
-  const ComponentReport report(model_, ComponentReport::Stage::probed);
-  console_.output << (line.json() ? report.json() : report.text());
-  return ExitStatus::success;
+  const auto outcomes = forEachAccount({}, AccountWork::probe);
+  const ComponentReport listing = report(ComponentReport::Stage::probed, outcomes);
+  console_.output << (line.json() ? listing.json() : listing.text());
+  return outcome(outcomes);
 }
 
 ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
-  std::size_t count = 0;
-  for (const auto& item : model_.items()) {
-    const bool selected = item->found() && chosen(line, *item);
-    item->setSelected(selected);
-    count += selected ? 1 : 0;
-  }
+  for (const auto& item : model_.items())
+    item->setSelected(item->found() && chosen(line, *item));
+  const std::vector<std::string> names =
+      line.selection() == Selection::all ? componentNames() : line.names();
+
+  // What each account holds is known only once its own child has looked; with --yes and no dry
+  // run nobody needs to know it before the removal.
+  const bool asks = line.dryRun() || !line.assumeYes();
+  const auto probed =
+      asks ? forEachAccount(names, AccountWork::probe) : std::vector<AccountOutcome>{};
+  const ComponentReport preview = report(ComponentReport::Stage::probed, probed);
+  const std::size_t count = preview.selectedCount();
 
   if (line.dryRun()) {
-    const ComponentReport report(model_, ComponentReport::Stage::probed);
     if (line.json()) {
-      console_.output << report.json();
+      console_.output << preview.json();
     } else if (count == 0) {
       console_.messages << translated(QT_TRANSLATE_NOOP("CommandLine", "Nothing to remove."))
                         << '\n';
+      console_.output << preview.text(isSelected);
     } else {
       console_.messages << translated(QT_TRANSLATE_NOOP("CommandLine",
                                                         "These components would be removed:"))
                         << '\n';
-      console_.output << report.text(isSelected);
+      console_.output << preview.text(isSelected);
     }
-    return ExitStatus::success;
+    return outcome(probed);
   }
 
   if (count > 0 && !line.assumeYes()) {
@@ -185,7 +255,7 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
                         << '\n';
       return ExitStatus::usage;
     }
-    if (!confirmed(count)) {
+    if (!confirmed(preview)) {
       console_.messages << translated(QT_TRANSLATE_NOOP("CommandLine", "Nothing was removed."))
                         << '\n';
       return ExitStatus::usage;
@@ -202,15 +272,17 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
                              "The system-wide components need an administrator's authorisation."))
                       << '\n';
   model_.runUninstall();
-  const ComponentReport report(model_, ComponentReport::Stage::finished);
-  console_.output << (line.json() ? report.json() : report.text());
-  return outcome();
+  const auto removed = forEachAccount(names, AccountWork::remove);
+  const ComponentReport finished = report(ComponentReport::Stage::finished, removed);
+  console_.output << (line.json() ? finished.json() : finished.text());
+  return outcome(removed);
 }
 
-bool CommandLineFrontEnd::confirmed(std::size_t count) {
+bool CommandLineFrontEnd::confirmed(const ComponentReport& report) {
+  const std::size_t count = report.selectedCount();
   console_.messages
       << translated(QT_TRANSLATE_NOOP("CommandLine", "These components will be removed:")) << '\n'
-      << ComponentReport(model_, ComponentReport::Stage::probed).text(isSelected)
+      << report.text(isSelected)
       << (count == 1
               ? translated(QT_TRANSLATE_NOOP("CommandLine", "Remove this component? [y/N]"))
               : translated(QT_TRANSLATE_NOOP("CommandLine", "Remove these %1 components? [y/N]"),
@@ -224,23 +296,37 @@ bool CommandLineFrontEnd::confirmed(std::size_t count) {
   return isYes(answer);
 }
 
-ExitStatus CommandLineFrontEnd::outcome() const {
+ExitStatus CommandLineFrontEnd::outcome(const std::vector<AccountOutcome>& outcomes) const {
   const auto& items = model_.items();
   if (std::ranges::any_of(items,
                           [](const auto& item) { return endedByAuthorisationRefusal(*item); }))
     return ExitStatus::notAuthorised;
-  return model_.hadFailures() ? ExitStatus::failure : ExitStatus::success;
+  const bool accountFailed = std::ranges::any_of(outcomes, [](const AccountOutcome& outcome) {
+    return outcome.state == AccountOutcome::State::refused ||
+           outcome.state == AccountOutcome::State::failed ||
+           std::ranges::any_of(outcome.components,
+                               [](const auto& component) { return component.status.isError(); });
+  });
+  return model_.hadFailures() || accountFailed ? ExitStatus::failure : ExitStatus::success;
 }
 
 int runCommandLine(int& argc, char** argv, const CommandLine& line) {
   QCoreApplication application(argc, argv);
   const Translations translations(QLocale::system());
   Machine machine;
-  UninstallModel model(machine.home(), machine.files, machine.bridge);
-  CommandLineFrontEnd frontEnd(model, {.input = std::cin,
-                                       .output = std::cout,
-                                       .messages = std::cerr,
-                                       .inputIsTerminal = ::isatty(STDIN_FILENO) == 1});
+  // With other accounts named, the running user's home is just one account among them, handled
+  // as they are; the model then holds the system components alone.
+  auto model = line.accounts() == Accounts::own
+                   ? std::make_unique<UninstallModel>(machine.home(), machine.files, machine.bridge)
+                   : std::make_unique<UninstallModel>(
+                         buildItems(systemComponentDefinitions(), machine.files), machine.files,
+                         machine.bridge);
+  AccountRun accounts(machine.accounts, machine.accountProcess, machine.files, machine.bridge);
+  CommandLineFrontEnd frontEnd(*model, &accounts,
+                               {.input = std::cin,
+                                .output = std::cout,
+                                .messages = std::cerr,
+                                .inputIsTerminal = ::isatty(STDIN_FILENO) == 1});
   const ExitStatus status = frontEnd.run(line);
   std::cout.flush();
   return static_cast<int>(status);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/component_report.h"
+#include "engine/account_run.h"
 #include "model/uninstall_model.h"
 
 namespace glintwave {
@@ -32,23 +34,37 @@ struct Console {
 };
 
 // The command line's front end: lists the model's components, or selects the ones asked for,
-// confirms, has the model remove them and reports each one's outcome. It owns nothing; the model
-// does the removal, exactly as for the window, and this class never moves the program anywhere.
+// confirms, has the model remove them and reports each one's outcome; with --all-users or --user,
+// it does the same for other accounts' home components through `accounts`. It owns nothing; the
+// model and the account run do the removal, exactly as for the window, and this class never moves
+// the program anywhere.
 class CommandLineFrontEnd {
  public:
-  CommandLineFrontEnd(UninstallModel& model, Console console);
+  // `accounts` may be null when no command of this front end names other accounts.
+  CommandLineFrontEnd(UninstallModel& model, AccountRun* accounts, Console console);
 
   ExitStatus run(const CommandLine& line);
 
  private:
   ExitStatus list(const CommandLine& line);
   ExitStatus remove(const CommandLine& line);
+  // The accounts the command names, or the exit status that ends it when they cannot be had.
+  std::optional<ExitStatus> chooseAccounts(const CommandLine& line);
+  // Does `work` for every chosen account's home components among `names`.
+  std::vector<AccountOutcome> forEachAccount(const std::vector<std::string>& names,
+                                             AccountWork work);
+  // A report of the model's components and, when the command names accounts, of `outcomes`.
+  ComponentReport report(ComponentReport::Stage stage,
+                         const std::vector<AccountOutcome>& outcomes) const;
   // Asks on the terminal whether the selected components may go.
-  bool confirmed(std::size_t count);
-  ExitStatus outcome() const;
+  bool confirmed(const ComponentReport& report);
+  ExitStatus outcome(const std::vector<AccountOutcome>& outcomes) const;
 
   UninstallModel& model_;
+  AccountRun* accountRun_;
   Console console_;
+  // The accounts the command names; nothing when it handles only the running user's.
+  std::optional<std::vector<Account>> accounts_;
 };
 
 // Runs the command line for `line` on the real machine, with the user's translations, and

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "items/catalog.h"
+
 namespace glintwave {
 
 namespace {
 
-std::string statusWord(const RemovalItem& item, ComponentReport::Stage stage) {
+std::string statusWord(bool found, const ItemStatus& status, ComponentReport::Stage stage) {
   if (stage == ComponentReport::Stage::probed)
-    return item.found() ? "found" : "missing";
-  switch (item.status().kind()) {
+    return found ? "found" : "missing";
+  switch (status.kind()) {
     case ItemStatus::Kind::removed:
       return "removed";
     case ItemStatus::Kind::error:
@@ -19,7 +21,25 @@ std::string statusWord(const RemovalItem& item, ComponentReport::Stage stage) {
     case ItemStatus::Kind::skipped:
       break;
   }
-  return item.found() ? "skipped" : "not-installed";
+  return found ? "skipped" : "not-installed";
+}
+
+std::optional<std::string> reasonOf(const ItemStatus& status) {
+  return status.isError() ? std::optional(status.message()) : std::nullopt;
+}
+
+std::string_view accountStatusWord(AccountOutcome::State state) {
+  switch (state) {
+    case AccountOutcome::State::examined:
+      return "examined";
+    case AccountOutcome::State::refused:
+      return "refused";
+    case AccountOutcome::State::leftOut:
+      return "left-out";
+    case AccountOutcome::State::failed:
+      return "failed";
+  }
+  return {};
 }
 
 // A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
@@ -71,9 +91,56 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
+// The widths of the text listing's columns, wide enough for every line it has been fitted to.
+struct Columns {
+  std::size_t name = 0, status = 0, title = 0;
+
+  void fit(const std::vector<const ComponentReport::Line*>& lines) {
+    for (const auto* line : lines) {
+      name = std::max(name, line->name.size());
+      status = std::max(status, line->status.size());
+      title = std::max(title, line->title.size());
+    }
+  }
+
+  // The line's row, and its reason on the next line, both after `indent`.
+  std::string row(const ComponentReport::Line& line, const std::string& indent) const {
+    std::string row = indent + padded(line.name, name) + "  " + padded(line.status, status) + "  " +
+                      padded(line.system ? "system" : "user", 6) + "  " +
+                      padded(line.title, title) + "  " + joined(line.paths, ", ");
+    while (row.ends_with(' '))
+      row.pop_back();
+    row += '\n';
+    if (line.reason)
+      row += indent + std::string(name + 2, ' ') + *line.reason + '\n';
+    return row;
+  }
+};
+
+// The lines as a JSON array, each object on a line of its own that starts with `indent`.
+std::string jsonLines(const std::vector<ComponentReport::Line>& lines, std::string_view indent) {
+  if (lines.empty())
+    return "[]";
+  std::string text = "[";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ComponentReport::Line& line = lines[i];
+    std::vector<std::string> paths;
+    for (const auto& path : line.paths)
+      paths.push_back(jsonString(path));
+    text += i == 0 ? "" : ",";
+    text += indent;
+    text += "{\"name\": " + jsonString(line.name) + ", \"title\": " + jsonString(line.title) +
+            ", \"paths\": [" + joined(paths, ", ") + "], \"system\": " + jsonBool(line.system) +
+            ", \"found\": " + jsonBool(line.found) + ", \"selected\": " + jsonBool(line.selected) +
+            ", \"status\": " + jsonString(line.status) +
+            ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") + "}";
+  }
+  return text + std::string(indent.substr(0, indent.size() - 2)) + "]";
+}
+
 }  // namespace
 
-ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) {
+ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) : stage_(stage) {
   for (const auto& item : model.items()) {
     lines_.push_back({.name = item->name(),
                       .title = item->title(),
@@ -81,51 +148,99 @@ ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) {
                       .system = item->requiresAdmin(),
                       .found = item->found(),
                       .selected = item->selected() && item->found(),
-                      .status = statusWord(*item, stage),
-                      .reason = item->status().isError() ? std::optional(item->status().message())
-                                                         : std::nullopt});
+                      .status = statusWord(item->found(), item->status(), stage),
+                      .reason = reasonOf(item->status())});
   }
+}
+
+void ComponentReport::addAccounts(const std::vector<AccountOutcome>& outcomes) {
+  withAccounts_ = true;
+  for (const auto& outcome : outcomes) {
+    AccountBlock block{.account = outcome.account,
+                       .status = std::string(accountStatusWord(outcome.state)),
+                       .reason = outcome.state == AccountOutcome::State::examined
+                                     ? std::nullopt
+                                     : std::optional(outcome.reason),
+                       .lines = {}};
+    const auto definitions = homeComponentDefinitions(outcome.account.home);
+    for (const auto& component : outcome.components) {
+      const auto definition =
+          std::ranges::find(definitions, component.name, &RemovalItem::Definition::name);
+      if (definition == definitions.end())
+        continue;
+      block.lines.push_back({.name = component.name,
+                             .title = definition->title,
+                             .paths = definition->paths,
+                             .system = false,
+                             .found = component.found,
+                             .selected = component.selected && component.found,
+                             .status = statusWord(component.found, component.status, stage_),
+                             .reason = reasonOf(component.status)});
+    }
+    accounts_.push_back(std::move(block));
+  }
+}
+
+std::size_t ComponentReport::selectedCount() const {
+  std::size_t count = std::ranges::count_if(lines_, &Line::selected);
+  for (const auto& account : accounts_)
+    count += std::ranges::count_if(account.lines, &Line::selected);
+  return count;
 }
 
 std::string ComponentReport::json() const {
-  std::string text = "{\"version\": 1, \"components\": [";
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
-    std::vector<std::string> paths;
-    for (const auto& path : line.paths)
-      paths.push_back(jsonString(path));
+  std::string text = withAccounts_ ? "{\"version\": 2, " : "{\"version\": 1, ";
+  text += "\"components\": " + jsonLines(lines_, "\n  ");
+  if (!withAccounts_)
+    return text + "}\n";
+  text += ",\n\"accounts\": [";
+  for (std::size_t i = 0; i < accounts_.size(); ++i) {
+    const AccountBlock& block = accounts_[i];
     text += i == 0 ? "\n  " : ",\n  ";
-    text += "{\"name\": " + jsonString(line.name) + ", \"title\": " + jsonString(line.title) +
-            ", \"paths\": [" + joined(paths, ", ") + "], \"system\": " + jsonBool(line.system) +
-            ", \"found\": " + jsonBool(line.found) + ", \"selected\": " + jsonBool(line.selected) +
-            ", \"status\": " + jsonString(line.status) +
-            ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") + "}";
+    text += "{\"name\": " + jsonString(block.account.name) +
+            ", \"uid\": " + std::to_string(block.account.uid) +
+            ", \"home\": " + jsonString(block.account.home) +
+            ", \"status\": " + jsonString(block.status) +
+            ", \"reason\": " + (block.reason ? jsonString(*block.reason) : "null") +
+            ", \"components\": " + jsonLines(block.lines, "\n    ") + "}";
   }
-  return text + "\n]}\n";
+  return text + (accounts_.empty() ? "]}\n" : "\n]}\n");
 }
 
 std::string ComponentReport::text(bool (*include)(const Line&)) const {
-  std::vector<const Line*> shown;
-  for (const auto& line : lines_) {
-    if (!include || include(line))
-      shown.push_back(&line);
+  const auto accepted = [include](const std::vector<Line>& lines) {
+    std::vector<const Line*> shown;
+    for (const auto& line : lines) {
+      if (!include || include(line))
+        shown.push_back(&line);
+    }
+    return shown;
+  };
+  const std::vector<const Line*> shown = accepted(lines_);
+  std::vector<std::pair<const AccountBlock*, std::vector<const Line*>>> blocks;
+  for (const auto& block : accounts_) {
+    auto lines = accepted(block.lines);
+    const bool worthSaying = block.status != "left-out" && block.reason;
+    if (!lines.empty() || worthSaying || !include)
+      blocks.emplace_back(&block, std::move(lines));
   }
-  std::size_t nameWidth = 0, statusWidth = 0, titleWidth = 0;
-  for (const Line* line : shown) {
-    nameWidth = std::max(nameWidth, line->name.size());
-    statusWidth = std::max(statusWidth, line->status.size());
-    titleWidth = std::max(titleWidth, line->title.size());
-  }
+
+  // One set of columns for every line, so that the accounts' rows line up with the system's.
+  Columns columns;
+  columns.fit(shown);
+  for (const auto& [block, lines] : blocks)
+    columns.fit(lines);
+
   std::string text;
-  for (const Line* line : shown) {
-    std::string row = padded(line->name, nameWidth) + "  " + padded(line->status, statusWidth) +
-                      "  " + padded(line->system ? "system" : "user", 6) + "  " +
-                      padded(line->title, titleWidth) + "  " + joined(line->paths, ", ");
-    while (row.ends_with(' '))
-      row.pop_back();
-    text += row + '\n';
-    if (line->reason)
-      text += std::string(nameWidth + 2, ' ') + *line->reason + '\n';
+  for (const Line* line : shown)
+    text += columns.row(*line, "");
+  for (const auto& [block, lines] : blocks) {
+    text += "account " + block->account.name + " (uid " + std::to_string(block->account.uid) +
+            ", " + block->account.home + "): " + block->status + '\n';
+    if (block->reason)
+      text += "  " + *block->reason + '\n';
+    for (const Line* line : lines)
+      text += columns.row(*line, "  ");
   }
   return text;
 }

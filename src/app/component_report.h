@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/account_run.h"
 #include "model/uninstall_model.h"
 
 namespace glintwave {
@@ -28,18 +29,41 @@ class ComponentReport {
     std::optional<std::string> reason;
   };
 
+  // One account's block: who it is, what became of it ("examined", "refused", "left-out" or
+  // "failed"), why when it was not examined, and its home components when it was.
+  struct AccountBlock {
+    Account account;
+    std::string status;
+    std::optional<std::string> reason;
+    std::vector<Line> lines = {};
+  };
+
   ComponentReport(const UninstallModel& model, Stage stage);
 
-  const std::vector<Line>& lines() const { return lines_; }
+  // Adds a block per account, in the given order. A report with accounts is of version 2: its
+  // components are the model's (the system components), and each account carries its own.
+  void addAccounts(const std::vector<AccountOutcome>& outcomes);
 
-  // One object: {"version": 1, "components": [...]}, followed by a line feed.
+  const std::vector<Line>& lines() const { return lines_; }
+  const std::vector<AccountBlock>& accounts() const { return accounts_; }
+  // Every line, the accounts' included, selected for removal.
+  std::size_t selectedCount() const;
+
+  // One object, followed by a line feed: {"version": 1, "components": [...]}, or with accounts
+  // {"version": 2, "components": [...], "accounts": [...]}.
   std::string json() const;
   // One line per component: name, status, "system" or "user", title and paths, in aligned
-  // columns, with a failure's reason on the next line. Only the lines `include` accepts.
+  // columns, with a failure's reason on the next line; then a heading line per account, its
+  // reason or its components indented below it. Only the lines `include` accepts, and only the
+  // accounts with such a line or a reason other than being left out.
   std::string text(bool (*include)(const Line&) = nullptr) const;
 
  private:
+  Stage stage_;
   std::vector<Line> lines_;
+  // Set once accounts were added, even none: the report is then of version 2.
+  bool withAccounts_ = false;
+  std::vector<AccountBlock> accounts_;
 };
 
 }  // namespace glintwave

@@ -9,7 +9,9 @@
 
 #include "platform/linux/dpkg_package_database.h"
 #include "platform/linux/environment_home_folder.h"
+#include "platform/linux/forked_account_process.h"
 #include "platform/linux/gio_trash.h"
+#include "platform/linux/nss_account_database.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/posix_process_launcher.h"
 #include "platform/linux/proc_own_executable.h"
@@ -37,6 +39,8 @@ class Machine {
   ShellScriptBridge bridge{processes, ownExecutable};
   GioTrash trash;
   DpkgPackageDatabase packages{processes};
+  NssAccountDatabase accounts;
+  ForkedAccountProcess accountProcess;
 
  private:
   std::once_flag homeOnce_;

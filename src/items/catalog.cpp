@@ -48,9 +48,10 @@ RemovalItem::Definition userComponent(const std::string& home, std::string name,
           .defaultSelected = startTicked == StartTicked::whenFound};
 }
 
-// The components in the user's home folder, in catalog order. The maker's folder has two
-// spellings: bracketed for presets, plain for the settings.
-std::vector<RemovalItem::Definition> userComponentDefinitions(const std::string& home) {
+}  // namespace
+
+// The maker's folder has two spellings: bracketed for presets, plain for the settings.
+std::vector<RemovalItem::Definition> homeComponentDefinitions(const std::string& home) {
   return {
       userComponent(home, "settings", "Settings & license",
                     "/Library/Application Support/Korvane Ulmstead/Glintwave",
@@ -65,8 +66,6 @@ std::vector<RemovalItem::Definition> userComponentDefinitions(const std::string&
   };
 }
 
-}  // namespace
-
 std::vector<RemovalItem::Definition> systemComponentDefinitions() {
   return {
       systemComponent("vst3", "VST3 plug-in", "/Library/Audio/Plug-Ins/VST3/Glintwave.vst3"),
@@ -80,20 +79,26 @@ std::vector<RemovalItem::Definition> systemComponentDefinitions() {
   };
 }
 
+std::vector<std::shared_ptr<RemovalItem>> buildItems(
+    std::vector<RemovalItem::Definition> definitions, const FileManager& files) {
+  std::vector<std::shared_ptr<RemovalItem>> items;
+  for (auto& definition : definitions)
+    items.push_back(std::make_shared<RemovalItem>(std::move(definition), files));
+  return items;
+}
+
 std::vector<std::shared_ptr<RemovalItem>> buildCatalog(const std::string& home,
                                                        const FileManager& files) {
-  std::vector<std::shared_ptr<RemovalItem>> items;
-  for (auto definitions : {systemComponentDefinitions(), userComponentDefinitions(home)}) {
-    for (auto& definition : definitions)
-      items.push_back(std::make_shared<RemovalItem>(std::move(definition), files));
-  }
+  auto items = buildItems(systemComponentDefinitions(), files);
+  for (auto& item : buildItems(homeComponentDefinitions(home), files))
+    items.push_back(std::move(item));
   return items;
 }
 
 std::vector<std::string> componentNames() {
   std::vector<std::string> names;
   // The names do not depend on the home folder; the user's components are defined without one.
-  for (const auto& definitions : {systemComponentDefinitions(), userComponentDefinitions({})}) {
+  for (const auto& definitions : {systemComponentDefinitions(), homeComponentDefinitions({})}) {
     for (const auto& definition : definitions)
       names.push_back(definition.name);
   }

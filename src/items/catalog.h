@@ -13,6 +13,15 @@ namespace glintwave {
 // fixed, so the privileged helper learns them without probing the disk or reading a home folder.
 std::vector<RemovalItem::Definition> systemComponentDefinitions();
 
+// The definitions of the three components in the home folder `home`, in catalog order. Their
+// paths are `home` followed by a fixed suffix; without an absolute `home` other than "/" they have
+// none.
+std::vector<RemovalItem::Definition> homeComponentDefinitions(const std::string& home);
+
+// The items of `definitions`, in their order, each probed with `files`.
+std::vector<std::shared_ptr<RemovalItem>> buildItems(
+    std::vector<RemovalItem::Definition> definitions, const FileManager& files);
+
 // The seven components' names, in catalog order, with nothing probed.
 std::vector<std::string> componentNames();
 

@@ -1,0 +1,216 @@
+#include "engine/account_run.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/removal_run.h"
+#include "items/catalog.h"
+
+namespace glintwave {
+
+namespace {
+
+AccountOutcome withState(const Account& account, AccountOutcome::State state, std::string reason) {
+  return {.account = account, .state = state, .reason = std::move(reason)};
+}
+
+std::string quoted(const std::string& path) {
+  return "“" + path + "”";
+}
+
+bool isAbsolute(const std::string& home) {
+  return home.starts_with('/');
+}
+
+std::string parentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Each field is its length, a colon and its bytes, so that any byte may stand in a message.
+void appendField(std::string& bytes, std::string_view field) {
+  bytes += std::to_string(field.size());
+  bytes += ':';
+  bytes += field;
+}
+
+std::optional<std::string_view> takeField(std::string_view& bytes) {
+  const auto colon = bytes.find(':');
+  if (colon == std::string_view::npos)
+    return std::nullopt;
+  std::size_t size = 0;
+  const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + colon, size);
+  if (error != std::errc() || end != bytes.data() + colon || size > bytes.size() - colon - 1)
+    return std::nullopt;
+  const std::string_view field = bytes.substr(colon + 1, size);
+  bytes.remove_prefix(colon + 1 + size);
+  return field;
+}
+
+std::string_view kindName(ItemStatus::Kind kind) {
+  switch (kind) {
+    case ItemStatus::Kind::pending:
+      return "pending";
+    case ItemStatus::Kind::removed:
+      return "removed";
+    case ItemStatus::Kind::skipped:
+      return "skipped";
+    case ItemStatus::Kind::error:
+      return "error";
+  }
+  return {};
+}
+
+std::optional<ItemStatus> statusFrom(std::string_view kind, std::string_view message) {
+  if (kind == "pending")
+    return ItemStatus::pending();
+  if (kind == "removed")
+    return ItemStatus::removed();
+  if (kind == "skipped")
+    return ItemStatus::skipped();
+  if (kind == "error")
+    return ItemStatus::error(std::string(message));
+  return std::nullopt;
+}
+
+std::optional<bool> flagFrom(std::string_view text) {
+  if (text == "1")
+    return true;
+  if (text == "0")
+    return false;
+  return std::nullopt;
+}
+
+constexpr std::string_view kAnswerEnd = "end";
+
+}  // namespace
+
+Result<ChosenAccounts> AccountRun::choose(const AccountChoice& choice) const {
+  const auto all = database_.accounts();
+  if (!all)
+    return all.failure();
+  ChosenAccounts chosen;
+  if (choice.kind == AccountChoice::Kind::every) {
+    const UidRange ordinary = database_.ordinaryUids();
+    for (const auto& account : *all) {
+      if (account.uid == 0 || ordinary.contains(account.uid))
+        chosen.accounts.push_back(account);
+    }
+    return chosen;
+  }
+  for (const auto& name : choice.names) {
+    if (std::ranges::any_of(chosen.accounts, [&](const auto& a) { return a.name == name; }))
+      continue;
+    const auto account = std::ranges::find(*all, name, &Account::name);
+    if (account == all->end())
+      chosen.unknownNames.push_back(name);
+    else
+      chosen.accounts.push_back(*account);
+  }
+  return chosen;
+}
+
+std::optional<AccountOutcome> AccountRun::refusalOf(const Account& account) const {
+  using State = AccountOutcome::State;
+  const std::string& home = account.home;
+  if (!isAbsolute(home))
+    return withState(account, State::leftOut, "The account has no home folder");
+  // Whoever may change a folder on the way could swap the home folder for another one between
+  // this look and the child's work.
+  if (const auto place = files_.untrustedPlaceOnTheWayTo(parentOf(home)))
+    return withState(account, State::refused, place->description());
+  const auto entry = database_.homeEntry(home);
+  if (!entry)
+    return withState(account, State::refused, entry.failure().message + "; nothing was removed");
+  switch (entry->kind) {
+    case HomeEntry::Kind::missing:
+      return withState(account, State::leftOut,
+                       "The home folder " + quoted(home) + " does not exist");
+    case HomeEntry::Kind::root:
+      return withState(account, State::leftOut, "The account's home folder is the root folder");
+    case HomeEntry::Kind::link:
+      return withState(account, State::refused,
+                       "The home folder " + quoted(home) + " is a link; nothing of it was touched");
+    case HomeEntry::Kind::other:
+      return withState(
+          account, State::refused,
+          "The home folder " + quoted(home) + " is not a folder; nothing of it was touched");
+    case HomeEntry::Kind::folder:
+      break;
+  }
+  if (entry->owner != account.uid)
+    return withState(
+        account, State::refused,
+        "The home folder " + quoted(home) + " belongs to another user; nothing of it was touched");
+  return std::nullopt;
+}
+
+AccountOutcome AccountRun::perform(const Account& account, const std::vector<std::string>& names,
+                                   AccountWork work) {
+  if (auto refusal = refusalOf(account))
+    return std::move(*refusal);
+  const auto answer = process_.runAs(account, [&] {
+    // From here on this is the account's own process: it probes and removes as the account.
+    const auto items = buildItems(homeComponentDefinitions(account.home), files_);
+    for (const auto& item : items)
+      item->setSelected(item->found() && std::ranges::find(names, item->name()) != names.end());
+    if (work == AccountWork::remove)
+      RemovalRun(files_, bridge_).perform(items);
+    std::vector<ComponentOutcome> outcomes;
+    for (const auto& item : items)
+      outcomes.push_back({item->name(), item->found(), item->selected(), item->status()});
+    return encodeOutcomes(outcomes);
+  });
+  if (!answer)
+    return withState(account, AccountOutcome::State::failed, answer.failure().message);
+  auto outcomes = decodeOutcomes(*answer);
+  if (!outcomes)
+    return withState(account, AccountOutcome::State::failed,
+                     "The removal as this account gave an unreadable report");
+  return {.account = account, .components = std::move(*outcomes)};
+}
+
+std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes) {
+  std::string bytes;
+  appendField(bytes, std::to_string(outcomes.size()));
+  for (const auto& outcome : outcomes) {
+    appendField(bytes, outcome.name);
+    appendField(bytes, outcome.found ? "1" : "0");
+    appendField(bytes, outcome.selected ? "1" : "0");
+    appendField(bytes, kindName(outcome.status.kind()));
+    appendField(bytes, outcome.status.message());
+  }
+  appendField(bytes, kAnswerEnd);
+  return bytes;
+}
+
+std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes) {
+  const auto countField = takeField(bytes);
+  std::size_t count = 0;
+  if (!countField ||
+      std::from_chars(countField->data(), countField->data() + countField->size(), count).ptr !=
+          countField->data() + countField->size())
+    return std::nullopt;
+  std::vector<ComponentOutcome> outcomes;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto name = takeField(bytes);
+    const auto found = name ? takeField(bytes) : std::nullopt;
+    const auto selected = found ? takeField(bytes) : std::nullopt;
+    const auto kind = selected ? takeField(bytes) : std::nullopt;
+    const auto message = kind ? takeField(bytes) : std::nullopt;
+    if (!message)
+      return std::nullopt;
+    const auto isFound = flagFrom(*found);
+    const auto isSelected = flagFrom(*selected);
+    auto status = statusFrom(*kind, *message);
+    if (!isFound || !isSelected || !status)
+      return std::nullopt;
+    outcomes.push_back({std::string(*name), *isFound, *isSelected, std::move(*status)});
+  }
+  const auto end = takeField(bytes);
+  if (!end || *end != kAnswerEnd || !bytes.empty())
+    return std::nullopt;
+  return outcomes;
+}
+
+}  // namespace glintwave

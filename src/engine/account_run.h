@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "items/item_status.h"
+#include "platform/account_database.h"
+#include "platform/account_process.h"
+#include "platform/file_manager.h"
+#include "platform/scripting_bridge.h"
+
+namespace glintwave {
+
+// Which accounts a run is for: every ordinary account and root, or the named ones.
+struct AccountChoice {
+  enum class Kind { every, named };
+  Kind kind = Kind::every;
+  std::vector<std::string> names = {};
+};
+
+// The accounts a choice gives, and the names it gave that the system does not know.
+struct ChosenAccounts {
+  std::vector<Account> accounts;
+  std::vector<std::string> unknownNames;
+};
+
+// What is asked of an account's home components.
+enum class AccountWork {
+  // Look which are installed, and mark those among the names given as selected; change nothing.
+  probe,
+  // Remove those among the names given that are installed.
+  remove,
+};
+
+// One home component of one account, as its own removal left it.
+struct ComponentOutcome {
+  std::string name;
+  bool found = false;
+  bool selected = false;
+  ItemStatus status = ItemStatus::pending();
+
+  bool operator==(const ComponentOutcome&) const = default;
+};
+
+// What became of one account.
+struct AccountOutcome {
+  enum class State {
+    // Its components were looked at, and with AccountWork::remove removed; see their statuses.
+    examined,
+    // Its home folder could not be trusted; nothing of it was touched.
+    refused,
+    // It is no candidate (no home folder, say); nothing of it was looked at.
+    leftOut,
+    // The removal as the account ended without a whole report: what became of its components is
+    // not known.
+    failed,
+  };
+
+  Account account;
+  State state = State::examined;
+  // Why, unless the state is `examined`.
+  std::string reason = {};
+  // The three home components, in catalog order, when the state is `examined`.
+  std::vector<ComponentOutcome> components = {};
+};
+
+// The removal of the home components of other accounts than the process's own, for a process that
+// runs as root. Root checks only the way to each home folder and the folder's own entry; all that
+// lies inside is looked at and removed by a child that has become the account and runs the same
+// user-level removal as the window. It owns no account and no item; the system components are
+// not its business.
+class AccountRun {
+ public:
+  AccountRun(const AccountDatabase& database, AccountProcess& process, FileManager& files,
+             ScriptingBridge& bridge)
+      : database_(database), process_(process), files_(files), bridge_(bridge) {}
+
+  // The accounts `choice` names: for `every`, the ordinary ones and root, in the database's order;
+  // for `named`, the named ones in the order given, each once.
+  Result<ChosenAccounts> choose(const AccountChoice& choice) const;
+
+  // Does `work` for `account`'s home components among `names` (the others are only probed).
+  AccountOutcome perform(const Account& account, const std::vector<std::string>& names,
+                         AccountWork work);
+
+ private:
+  std::optional<AccountOutcome> refusalOf(const Account& account) const;
+
+  const AccountDatabase& database_;
+  AccountProcess& process_;
+  FileManager& files_;
+  ScriptingBridge& bridge_;
+};
+
+// The outcomes as the bytes the child sends back, and those bytes read back; nothing when the
+// bytes are not a whole, well-formed answer.
+std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes);
+std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes);
+
+}  // namespace glintwave
