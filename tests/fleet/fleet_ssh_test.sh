@@ -47,8 +47,8 @@ trap 'ssh_hosts_stop; rm -rf "$scratch"' EXIT
 ssh_hosts_init "$scratch" "$program"
 ssh_host_start h01 h02 e03
 
-accounts=yes
-"$program" --help 2>&1 | grep -q -- --all-users || accounts=
+accounts=yes account_choice=all
+"$program" --help 2>&1 | grep -q -- --all-users || accounts='' account_choice=none
 if [ -z "$accounts" ]; then
   echo "SKIP (accounts): the program takes no --all-users; the runs name no account" >&2
 fi
@@ -120,7 +120,7 @@ play() {
   command=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8
     ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0
     timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.yml"
-    ${accounts:+-e glintwave_accounts=all} ${accounts:--e glintwave_accounts=none}
+    -e "glintwave_accounts=$account_choice"
     "$source_dir/deploy/ansible/remove-glintwave.yml" "$@")
   if [ -z "${ask_password-}" ]; then
     "${command[@]}" -e "@$scratch/become.yml" >"$output/run-$name.log" 2>&1 || status=$?

@@ -103,17 +103,17 @@ def judge_report(run, report, check_mode):
     else:
         what = "%d: %s" % (len(gone), ", ".join(c["name"] for c in gone)) if gone else "0"
     left_out = len(report.get("accounts", [])) - len(accounts)
-    if left_out:
-        what += " (%d left out)" % left_out
+    left_out = " (%d left out)" % left_out if left_out else ""
     if outcome.status == "failed":
-        outcome.text = "FAILED (exit %s), removed %s, failed %d: %s" % (run["rc"], what, len(failures), reason)
+        outcome.text = "FAILED (exit %s), removed %s%s, failed %d: %s" % (
+            run["rc"], what, left_out, len(failures), reason)
     elif outcome.status == "nothing-to-do":
         outcome.text = "nothing to do, no component installed"
         if "accounts" in report:
-            outcome.text += " in the system or in %d of %s" % (
-                counts["accounts_examined"], counted(counts["accounts"], "account"))
+            outcome.text += " in the system or in %d of %s%s" % (
+                counts["accounts_examined"], counted(counts["accounts"], "account"), left_out)
     else:
-        outcome.text = ("would remove " if check_mode else "success, removed ") + what
+        outcome.text = ("would remove " if check_mode else "success, removed ") + what + left_out
     return outcome
 
 
