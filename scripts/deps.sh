@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libglib2.0-dev
   bubblewrap util-linux pkexec polkitd dbus-daemon dbus-bin dbus-system-bus-common python3-gi gir1.2-glib-2.0 openssl
-  strace ansible-core python3-pexpect
+  strace ansible-core ansible-lint openssh-server openssh-client sudo python3-pexpect
   xvfb xdotool imagemagick x11-utils sway grim wtype jq xwayland qt6-wayland fonts-dejavu-core fonts-noto-cjk python3
   dpkg-dev file desktop-file-utils librsvg2-bin libxml2-utils lintian appstream gettext
   valgrind clang libclang-rt-14-dev libxcb-damage0-dev

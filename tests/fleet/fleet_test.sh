@@ -101,7 +101,7 @@ env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-
   ANSIBLE_CONNECTION_PLUGINS="$source_dir/tests/fleet/connection_plugins" \
   ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 \
   ANSIBLE_BECOME_ALLOW_SAME_USER=1 \
-  timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.ini" \
+  timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.ini" -e glintwave_accounts=none \
   "$source_dir/deploy/ansible/remove-glintwave.yml" >"$output/ansible-playbook.log" 2>&1 ||
   status=$?
 cat "$output/ansible-playbook.log"
@@ -128,8 +128,7 @@ left=$(find "$scratch/host-a/Library" "$scratch/host-a/root" -path '*Glintwave*'
 [ -e "$vst3_on_c/Contents/file" ] || fail "host C's read-only plug-in changed"
 
 # The summary lines, one per host, as the playbook printed them.
-grep -E '^ +"host-[abc]: ' "$output/ansible-playbook.log" | sed -e 's/^ *"//' -e 's/",\?$//' \
-  >"$output/summary.txt" || true
+grep -E '^host-[abc]: ' "$output/ansible-playbook.log" >"$output/summary.txt" || true
 cat "$output/summary.txt"
 grep -q '^host-a: success, removed 7' "$output/summary.txt" || fail "no success line for host A"
 grep -q '^host-b: nothing to do' "$output/summary.txt" || fail "no nothing-to-do line for host B"

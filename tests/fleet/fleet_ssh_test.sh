@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# The fleet's playbook as an administrator runs it: the real ansible-playbook over real ssh to
+# private hosts on 127.0.0.1 (tests/support/ssh_hosts.sh), as an unprivileged admin who becomes
+# root through sudo with a password. Four inventory hosts:
+#   h01                  all seven components, and ordinary accounts with components in their homes
+#   h02                  nothing installed
+#   ../outside/escaped   the VST3 plug-in only; its name would lead a plain file name out of the
+#                        report folder
+#   h04                  not reached: nothing listens on its port
+# The runs, in order, each held against the lines it printed, the recap, the reports, the fleet's
+# table and the hosts' disks:
+#   1. --check: every host named, what would go said, nothing removed, nothing written, only h04
+#      failed;
+#   2. the removal, with no program on h02: components and accounts' components gone, the reports
+#      kept as the program wrote them inside the folder, h02 and h04 named with their reasons;
+#   3. --limit h01 again, with the password typed at -K's prompt: one line still, and changed=0;
+#   4. with the package, on h01 and h02, where /usr cannot be written: h01 installs it
+#      (changed), h02 is named with the failed install;
+#   4b. the package in check mode on h02, which has no program: nothing reads as failed;
+#   5. the same package again on h01: changed=0.
+# The accounts' part needs a program that takes --all-users; without it, that part is left out
+# and said so. Usage: fleet_ssh_test.sh PROGRAM SOURCE_DIR BINARY_DIR OUTPUT_DIR
+# Exits 77 when not run as root: the private hosts need it.
+set -euo pipefail
+if [ "${1-}" != --inside ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: the private hosts need root" >&2
+    exit 77
+  fi
+  exec unshare --mount --propagation private -- bash "$0" --inside "$@"
+fi
+shift
+program=$(realpath "$1") source_dir=$(realpath "$2") binary_dir=$(realpath "$3") output=$4
+source "$source_dir/tests/support/ssh_hosts.sh"
+mkdir -p "$output"
+output=$(realpath "$output")
+reports=$output/reports/fleet
+rm -rf "$output/reports" "$output"/run-*.log
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+scratch=$(mktemp -d /tmp/glintwave-fleet-ssh.XXXXXX)
+trap 'ssh_hosts_stop; rm -rf "$scratch"' EXIT
+ssh_hosts_init "$scratch" "$program"
+ssh_host_start h01 h02 e03
+
+accounts=yes account_choice=all
+"$program" --help 2>&1 | grep -q -- --all-users || accounts='' account_choice=none
+if [ -z "$accounts" ]; then
+  echo "SKIP (accounts): the program takes no --all-users; the runs name no account" >&2
+fi
+
+# The components' paths of one account on a host, as the program lists them for it.
+component_paths() {
+  local host=$1 user=$2
+  on_ssh_host "$host" runuser -u "$user" -- env HOME="$(on_ssh_host "$host" getent passwd "$user" |
+    cut -d: -f6)" "$program" --list --json |
+    python3 -c 'import json, sys
+for c in json.load(sys.stdin)["components"]:
+    if c["name"] in sys.argv[1:]: print(c["paths"][0])' "${@:3}"
+}
+# install HOST USER NAME...: the named components, made by USER.
+install() {
+  local host=$1 user=$2 path
+  shift 2
+  while read -r path; do
+    on_ssh_host "$host" runuser -u "$user" -- sh -c 'mkdir -p "$1/Contents" && echo data >"$1/Contents/file"' \
+      sh "$path"
+  done < <(component_paths "$host" "$user" "$@")
+}
+system_names=(vst3 au aax factory-presets)
+home_names=(settings user-presets au-presets)
+install h01 root "${system_names[@]}" "${home_names[@]}"
+install e03 root vst3
+ordinary=(alice bob)
+if [ -n "$accounts" ]; then
+  for user in "${ordinary[@]}"; do
+    on_ssh_host h01 useradd --create-home --shell /bin/bash "$user"
+    install h01 "$user" "${home_names[@]}"
+    on_ssh_host h01 runuser -u "$user" -- sh -c 'mkdir -p ~/Documents && echo mine >~/Documents/keep.txt'
+  done
+fi
+# left_on_h01: what remains of every component on h01, root's and the accounts'.
+left_on_h01() {
+  local user
+  for user in root ${accounts:+"${ordinary[@]}"}; do
+    component_paths h01 "$user" "${system_names[@]}" "${home_names[@]}" |
+      while read -r path; do on_ssh_host h01 test -e "$path" && echo "$user: $path"; done
+  done
+  return 0
+}
+
+unreached_port=$(ssh_free_port)
+cat >"$scratch/inventory.yml" <<INVENTORY
+fleet:
+  hosts:
+    h01: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h01]}}
+    h02: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h02]}}
+    "../outside/escaped": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[e03]}}
+    h04: {ansible_host: 127.0.0.1, ansible_port: $unreached_port}
+  vars:
+$(ssh_inventory_vars | grep -v '^ansible_become_password=' | sed -e 's/^\([a-z_]*\)=/    \1: /')
+    glintwave_uninstaller: $program
+    glintwave_report_dir: $reports
+INVENTORY
+
+# The password sudo asks for, as a file of variables; one run types it at -K's prompt instead.
+echo "ansible_become_password: $SSH_ADMIN_PASSWORD" >"$scratch/become.yml"
+
+# play NAME ARGUMENT...: one run of the playbook; its status in $status, its output in run-NAME.log
+# and its plain lines (those that begin with a host's name and a colon) in lines-NAME.txt. With
+# ask_password set, the run asks for the password with -K on a terminal, and it is typed there.
+play() {
+  local name=$1 command
+  shift
+  status=0
+  command=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8
+    ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0
+    timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.yml"
+    -e "glintwave_accounts=$account_choice"
+    "$source_dir/deploy/ansible/remove-glintwave.yml" "$@")
+  if [ -z "${ask_password-}" ]; then
+    "${command[@]}" -e "@$scratch/become.yml" >"$output/run-$name.log" 2>&1 || status=$?
+  else
+    /usr/bin/python3 - "$SSH_ADMIN_PASSWORD" "${command[@]}" -K >"$output/run-$name.log" 2>&1 <<'PYTHON' ||
+import sys
+import pexpect
+child = pexpect.spawn(sys.argv[2], sys.argv[3:], timeout=300, encoding="utf-8", codec_errors="replace")
+child.expect("BECOME password: ")
+child.sendline(sys.argv[1])
+child.expect(pexpect.EOF)
+sys.stdout.write(child.before.replace("\r\n", "\n"))
+child.close()
+sys.exit(child.exitstatus if child.exitstatus is not None else 128 + child.signalstatus)
+PYTHON
+      status=$?
+  fi
+  echo "----- run $name: ansible-playbook $*, status $status"
+  cat "$output/run-$name.log"
+  grep -E '^(h0[1-4]|\.\./outside/escaped): ' "$output/run-$name.log" >"$output/lines-$name.txt" || true
+}
+expect_status() { [ "$status" = "$2" ] || fail "run $1: ansible-playbook exited $status, not $2"; }
+# expect_recap RUN HOST FIELDS: the recap's line of HOST holds FIELDS (a regular expression).
+expect_recap() {
+  grep -Eq "^$(sed 's/[.]/\\./g' <<<"$2") +: .*$3" "$output/run-$1.log" || fail "run $1: the recap of $2 lacks $3"
+}
+# expect_line RUN PATTERN: a plain line of that run matches PATTERN (an extended regular expression).
+expect_line() { grep -Eq "$2" "$output/lines-$1.txt" || fail "run $1: no line matches: $2"; }
+expect_lines() {
+  [ "$(wc -l <"$output/lines-$1.txt")" = "$2" ] || fail "run $1: not $2 plain lines, one per host"
+  ! grep -q '^ *"' "$output/run-$1.log" || fail "run $1: the summary is printed quoted"
+}
+
+if [ -n "$accounts" ]; then
+  would_h01='would remove 4 system components and 9 components in ([0-9]+) of \1 accounts?'
+  removed_h01='success, removed 4 system components and 9 components in ([0-9]+) of \1 accounts?'
+  removed_e03='success, removed 1 system component and 0 components in ([0-9]+) of \1 accounts?'
+else
+  would_h01='would remove 7: vst3, au, aax, factory-presets, settings, user-presets, au-presets'
+  removed_h01='success, removed 7: vst3, au, aax, factory-presets, settings, user-presets, au-presets'
+  removed_e03='success, removed 1: vst3'
+fi
+
+echo "1. check mode"
+before=$(left_on_h01)
+play check --check
+expect_status check 2
+expect_lines check 4
+expect_line check "^h01: $would_h01"
+expect_line check '^h02: nothing to do, no component installed'
+expect_line check '^\.\./outside/escaped: would remove 1'
+expect_line check '^h04: FAILED, not reached: .*Connection refused'
+for host in h01 h02 ../outside/escaped; do expect_recap check "$host" 'failed=0'; done
+expect_recap check h01 'changed=1'
+expect_recap check h04 'failed=1'
+[ "$(left_on_h01)" = "$before" ] || fail "check mode removed: $(diff <(echo "$before") <(left_on_h01))"
+[ ! -e "$reports" ] || fail "check mode wrote: $(ls -A "$reports")"
+
+echo "2. the removal, with no program on h02"
+mkdir -p "$scratch/host_vars"
+echo "glintwave_uninstaller: /usr/bin/glintwave-uninstaller" >"$scratch/host_vars/h02.yml"
+play remove
+rm "$scratch/host_vars/h02.yml"
+expect_status remove 2
+expect_lines remove 4
+expect_line remove "^h01: $removed_h01"
+expect_line remove '^h02: FAILED, no program: /usr/bin/glintwave-uninstaller is not on the host$'
+expect_line remove "^\.\./outside/escaped: $removed_e03"
+expect_line remove '^h04: FAILED, not reached: '
+expect_recap remove h01 'changed=1 .*failed=0'
+expect_recap remove '../outside/escaped' 'changed=1 .*failed=0'
+expect_recap remove h02 'failed=1'
+expect_recap remove h04 'failed=1'
+left=$(left_on_h01)
+[ -z "$left" ] || fail "h01 still holds: $left"
+if [ -n "$accounts" ]; then
+  for user in "${ordinary[@]}"; do
+    [ "$(on_ssh_host h01 stat -c %U "/home/$user/Documents/keep.txt" 2>&1)" = "$user" ] ||
+      fail "$user's own file in $user's home did not stay as it was"
+  done
+fi
+# The reports: inside the folder, under names that cannot leave it, as the program wrote them.
+listing=$(cd "$reports" 2>&1 && find . -mindepth 1 | sort | tr '\n' ' ') || true
+[ "$listing" = "./%2E.%2Foutside%2Fescaped.json ./fleet.csv ./h01.json " ] ||
+  fail "the report folder holds: $listing"
+[ ! -e "$output/reports/outside" ] && [ ! -e "$output/outside" ] || fail "a report was written outside its folder"
+python3 - "$reports" "$accounts" <<'PYTHON' || fail "the reports and the fleet's table, above"
+import csv, json, os, sys
+folder, accounts = sys.argv[1], sys.argv[2]
+problems = []
+with open(os.path.join(folder, "h01.json"), encoding="utf-8") as stream:
+    text = stream.read()
+report = json.loads(text)
+# The program writes one line per component and a final newline; a copy re-serialised by
+# Ansible is one line without one.
+if not text.endswith("]}\n") or text.count("\n") < 8:
+    problems.append("h01.json is not as the program wrote it: %r" % text[:120])
+if [c["status"] for c in report["components"]][:4] != ["removed"] * 4:
+    problems.append("h01.json: %s" % [c["status"] for c in report["components"]])
+if accounts:
+    homes = {a["name"]: sorted(c["status"] for c in a["components"]) for a in report["accounts"]}
+    for user in ("root", "alice", "bob"):
+        if homes.get(user) != ["removed"] * 3:
+            problems.append("h01.json: the account %s: %s" % (user, homes.get(user)))
+rows = {row["host"]: row for row in csv.DictReader(open(os.path.join(folder, "fleet.csv"), encoding="utf-8"))}
+expected = {"h01": ("removed", "h01.json"), "h02": ("program-missing", ""),
+            "../outside/escaped": ("removed", "%2E.%2Foutside%2Fescaped.json"), "h04": ("not-reached", "")}
+for host, (status, report_name) in expected.items():
+    row = rows.get(host, {})
+    if (row.get("status"), row.get("report")) != (status, report_name):
+        problems.append("fleet.csv, %s: %s" % (host, row))
+if rows.get("h01", {}).get("system_removed") != "4" or not rows.get("h04", {}).get("reason"):
+    problems.append("fleet.csv counts or reasons: %s" % rows)
+for problem in problems:
+    print("FAIL:", problem, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PYTHON
+
+echo "3. again, with --limit h01, and the password typed at -K's prompt"
+ask_password=yes play limit --limit h01
+expect_status limit 0
+expect_lines limit 1
+expect_line limit '^h01: nothing to do, no component installed'
+expect_recap limit h01 'changed=0 .*failed=0'
+
+echo "4. with the package, on h01 and on h02 whose /usr cannot be written"
+mkdir -p "$scratch/package"
+(cd "$binary_dir" && cpack -G DEB -B "$scratch/package" >"$output/cpack.log" 2>&1) || fail "cpack, see $output/cpack.log"
+deb=$(find "$scratch/package" -maxdepth 1 -name '*.deb' | head -1)
+install h01 root vst3
+on_ssh_host h02 mount -o remount,ro /usr
+package=(-e "glintwave_deb=$deb" -e glintwave_uninstaller=/usr/bin/glintwave-uninstaller)
+play package --limit h01,h02 "${package[@]}"
+expect_status package 2
+expect_lines package 2
+expect_line package '^h01: success, removed 1'
+expect_line package '^h02: FAILED, the package was not installed: .*Read-only file system'
+# The package went in and the plug-in went: two changes.
+expect_recap package h01 'changed=2 .*failed=0'
+expect_recap package h02 'failed=1'
+on_ssh_host h01 dpkg-query -W glintwave-uninstaller >/dev/null || fail "h01 has no package installed"
+
+echo "4b. with the package, in check mode, on h02 that has no program yet"
+play package-check --check --limit h02 "${package[@]}"
+expect_status package-check 0
+expect_line package-check '^h02: would install the package'
+expect_recap package-check h02 'changed=1 .*failed=0'
+
+echo "5. the same package again"
+play package-again --limit h01 "${package[@]}"
+expect_status package-again 0
+expect_line package-again '^h01: nothing to do'
+expect_recap package-again h01 'changed=0 .*failed=0'
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "fleet over ssh: all checks passed"
