@@ -4,46 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
-Removes the Glintwave audio plug-in. Without options it opens its window.
-
-  --list          list the components, whether each is installed and whether
-                  it needs administrator rights
-  --remove NAME...  remove the named components that are installed
-  --remove --all  remove every component that is installed
-  --yes           remove without asking first
-  --dry-run       show what would be removed, and remove nothing
-  --json          write the report as one JSON object to standard output
-  --help          show this help and end
-  --version       show the version and end
-
-Components: %1
-
-Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
-authorisation cancelled or refused, nothing system-wide touched.
-</source>
-        <translation>Utilisation : glintwave-uninstaller [--list | --remove (--all | NOM...)] [OPTION...]
-Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
-
-  --list          lister les composants, si chacun est installé et s’il
-                  demande les droits d’administrateur
-  --remove NOM...  supprimer les composants nommés qui sont installés
-  --remove --all  supprimer tous les composants installés
-  --yes           supprimer sans demander d’abord
-  --dry-run       montrer ce qui serait supprimé, et ne rien supprimer
-  --json          écrire le rapport en un seul objet JSON sur la sortie standard
-  --help          afficher cette aide et terminer
-  --version       afficher la version et terminer
-
-Composants : %1
-
-Code de sortie : 0 chaque composant choisi supprimé, ou rien à faire ; 1 au moins un
-a échoué ; 2 arguments erronés, ou suppression non confirmée ; 3 autorisation
-d’administrateur annulée ou refusée, rien touché au niveau du système.
-</translation>
-    </message>
-    <message>
         <source>Unknown option “%1”.</source>
         <translation>Option inconnue « %1 ».</translation>
     </message>
@@ -114,6 +74,60 @@ d’administrateur annulée ou refusée, rien touché au niveau du système.
     <message>
         <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
         <translation>Aucun affichage trouvé. Lancez glintwave-uninstaller --help pour supprimer depuis un terminal.</translation>
+    </message>
+    <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list            list the components, whether each is installed and whether
+                    it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all    remove every component that is installed
+  --yes             remove without asking first
+  --dry-run         show what would be removed, and remove nothing
+  --json            write the report as one JSON object to standard output
+  --all-users       as root: also the home components of every account
+  --user NAME...    as root: also the home components of the named accounts
+  --help            show this help and end
+  --version         show the version and end
+
+Components: %1
+
+Exit status:
+  0  every selected component removed, or nothing to do
+  1  at least one component failed
+  2  wrong arguments, or the removal was not confirmed
+  3  the administrator&apos;s authorisation was cancelled or refused: nothing
+     system-wide was touched
+</source>
+        <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
+        <translation>Usage : glintwave-uninstaller [--list | --remove (--all | NOM...)] [OPTION...]
+Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
+
+  --list            lister les composants, si chacun est installé et s’il
+                    demande les droits d’administrateur
+  --remove NOM...   supprimer les composants nommés qui sont installés
+  --remove --all    supprimer tous les composants installés
+  --yes             supprimer sans demander d’abord
+  --dry-run         montrer ce qui serait supprimé, et ne rien supprimer
+  --json            écrire le rapport en un seul objet JSON sur la sortie
+                    standard
+  --all-users       en root : aussi les composants du dossier personnel de
+                    chaque compte
+  --user NOM...     en root : aussi les composants du dossier personnel des
+                    comptes nommés
+  --help            afficher cette aide et terminer
+  --version         afficher la version et terminer
+
+Composants : %1
+
+Code de sortie :
+  0  chaque composant choisi supprimé, ou rien à faire
+  1  au moins un composant a échoué
+  2  arguments erronés, ou suppression non confirmée
+  3  l’autorisation de l’administrateur a été annulée ou refusée : rien n’a
+     été touché au niveau du système
+</translation>
     </message>
 </context>
 <context>

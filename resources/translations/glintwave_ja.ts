@@ -4,46 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
-Removes the Glintwave audio plug-in. Without options it opens its window.
-
-  --list          list the components, whether each is installed and whether
-                  it needs administrator rights
-  --remove NAME...  remove the named components that are installed
-  --remove --all  remove every component that is installed
-  --yes           remove without asking first
-  --dry-run       show what would be removed, and remove nothing
-  --json          write the report as one JSON object to standard output
-  --help          show this help and end
-  --version       show the version and end
-
-Components: %1
-
-Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed; 2 wrong arguments, or the removal was not confirmed; 3 administrator
-authorisation cancelled or refused, nothing system-wide touched.
-</source>
-        <translation>使い方: glintwave-uninstaller [--list | --remove (--all | 名前...)] [オプション...]
-オーディオプラグイン Glintwave を削除します。オプションなしではウィンドウを開きます。
-
-  --list          コンポーネントと、それぞれがインストールされているか、
-                  管理者権限が必要かを一覧表示する
-  --remove 名前...  指定したコンポーネントのうちインストールされているものを削除する
-  --remove --all  インストールされているすべてのコンポーネントを削除する
-  --yes           確認せずに削除する
-  --dry-run       削除されるものを表示し、何も削除しない
-  --json          レポートを 1 つの JSON オブジェクトとして標準出力に書く
-  --help          このヘルプを表示して終了する
-  --version       バージョンを表示して終了する
-
-コンポーネント: %1
-
-終了ステータス: 0 選択したすべてのコンポーネントを削除、または何もすることがない;
-1 少なくとも 1 つが失敗; 2 引数の誤り、または削除が確認されなかった;
-3 管理者の認証が取り消されたか拒否された（システム全体のものには触れていない）。
-</translation>
-    </message>
-    <message>
         <source>Unknown option “%1”.</source>
         <translation>不明なオプション「%1」。</translation>
     </message>
@@ -114,6 +74,65 @@ authorisation cancelled or refused, nothing system-wide touched.
     <message>
         <source>No display found. Run glintwave-uninstaller --help to remove from a terminal.</source>
         <translation>ディスプレイが見つかりません。端末から削除するには glintwave-uninstaller --help を実行してください。</translation>
+    </message>
+    <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list            list the components, whether each is installed and whether
+                    it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all    remove every component that is installed
+  --yes             remove without asking first
+  --dry-run         show what would be removed, and remove nothing
+  --json            write the report as one JSON object to standard output
+  --all-users       as root: also the home components of every account
+  --user NAME...    as root: also the home components of the named accounts
+  --help            show this help and end
+  --version         show the version and end
+
+Components: %1
+
+Exit status:
+  0  every selected component removed, or nothing to do
+  1  at least one component failed
+  2  wrong arguments, or the removal was not confirmed
+  3  the administrator&apos;s authorisation was cancelled or refused: nothing
+     system-wide was touched
+</source>
+        <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
+        <translation>使い方: glintwave-uninstaller [--list | --remove (--all | 名前...)]
+        [オプション...]
+オーディオプラグイン Glintwave を削除します。
+オプションなしではウィンドウを開きます。
+
+  --list            コンポーネントと、それぞれがインストールされて
+                    いるか、管理者権限が必要かを一覧表示する
+  --remove 名前...  指定したコンポーネントのうちインストールされて
+                    いるものを削除する
+  --remove --all    インストールされているすべてのコンポーネントを
+                    削除する
+  --yes             確認せずに削除する
+  --dry-run         削除されるものを表示し、何も削除しない
+  --json            レポートを 1 つの JSON オブジェクトとして標準
+                    出力に書く
+  --all-users       root として: すべてのアカウントのホームフォルダー
+                    のコンポーネントも対象にする
+  --user 名前...    root として: 指定したアカウントのホームフォルダー
+                    のコンポーネントも対象にする
+  --help            このヘルプを表示して終了する
+  --version         バージョンを表示して終了する
+
+コンポーネント:
+  %1
+
+終了ステータス:
+  0  選択したすべてのコンポーネントを削除した、または何もすることがない
+  1  少なくとも 1 つのコンポーネントが失敗した
+  2  引数の誤り、または削除が確認されなかった
+  3  管理者の認証が取り消されたか拒否された（システム全体のものには
+     触れていない）
+</translation>
     </message>
 </context>
 <context>
@@ -196,7 +215,7 @@ authorisation cancelled or refused, nothing system-wide touched.
 %1
 
 It stays at %2.</source>
-        <translation>このプログラムをゴミ箱に移動できませんでした。
+        <translation>このアンインストーラーをゴミ箱に移動できませんでした。
 
 %1
 
