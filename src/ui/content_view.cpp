@@ -100,15 +100,7 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   defaultAction->setContext(Qt::WindowShortcut);
   QObject::connect(defaultAction, &QShortcut::activated, [this] { pressDefaultButton(); });
 
-  // The desktop's own keys, before and after a run alike: Ctrl+Q ends the program as "Quit" does,
-  // and Ctrl+W closes the window as its close button does. Neither is "Close", so neither moves
-  // the program to the Trash.
-  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-  quitKey->setContext(Qt::WindowShortcut);
-  QObject::connect(quitKey, &QShortcut::activated, [this] { services_.terminate(); });
-  auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
-  closeKey->setContext(Qt::WindowShortcut);
-  QObject::connect(closeKey, &QShortcut::activated, [this] { window()->close(); });
+  addDesktopKeys(*this);
 
   // Each item announces its own changes, so a single tick box reaches the header and the footer
   // as well as its row.
@@ -274,10 +266,34 @@ void ContentView::renderFooter() {
   close_->setVisible(didRun);
 }
 
+// The desktop's own keys, before and after a run alike: Ctrl+Q ends the program as "Quit" does,
+// and Ctrl+W closes the window as its close button does. Neither is "Close", so neither moves the
+// program to the Trash. The alert is a window of its own and takes them too: it is dismissed first,
+// as Cancel would, so a key pressed over it removes nothing.
+void ContentView::addDesktopKeys(QWidget& window) {
+  const auto dismissAlert = [this] {
+    if (alert_ != nullptr && alert_->isVisible())
+      alert_->reject();
+  };
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window);
+  quitKey->setContext(Qt::WindowShortcut);
+  QObject::connect(quitKey, &QShortcut::activated, this, [this, dismissAlert] {
+    dismissAlert();
+    services_.terminate();
+  });
+  auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &window);
+  closeKey->setContext(Qt::WindowShortcut);
+  QObject::connect(closeKey, &QShortcut::activated, this, [this, dismissAlert] {
+    dismissAlert();
+    this->window()->close();
+  });
+}
+
 void ContentView::presentConfirmation() {
   // Made on first use: a window that is closed without a removal never pays for it.
   if (alert_ == nullptr) {
     alert_ = new ConfirmationAlert(this);
+    addDesktopKeys(*alert_);
     QObject::connect(alert_, &QDialog::accepted, [this] { confirmRemoval(); });
     QObject::connect(alert_, &QDialog::rejected, [this] { cancelRemoval(); });
   }

@@ -57,6 +57,7 @@ class ContentView : public QWidget {
   void renderMiddle();
   void renderFooter();
 
+  void addDesktopKeys(QWidget& window);
   void presentConfirmation();
   void pressUninstall();
   void pressClose();
