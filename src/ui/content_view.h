@@ -5,6 +5,7 @@
 // steps or a platform implementation: what it asks of the desktop comes in as AppServices.
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ui/app_services.h"
 #include "ui/change_observer.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QMessageBox;
@@ -48,6 +50,7 @@ class ContentView : public QWidget {
 
  private:
   QLayout* buildHeader();
+  void placeSelectAll(const QStringList& labels);
   QWidget* buildList();
   QWidget* buildNotFoundNote();
   QLayout* buildFooter();
@@ -78,6 +81,8 @@ class ContentView : public QWidget {
   QLabel* name_;
   QLabel* role_;
   QPushButton* selectAll_;
+  QHBoxLayout* titleRow_ = nullptr;
+  QHBoxLayout* buttonRow_ = nullptr;
   QScrollArea* list_;
   std::vector<RowView*> rows_;
   QWidget* notFound_;
