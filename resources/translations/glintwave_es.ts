@@ -182,7 +182,7 @@ Estado de salida:
     </message>
     <message>
         <source>Glintwave was not found on this system.</source>
-        <translation>No se ha encontrado Glintwave en este sistema.</translation>
+        <translation>No se ha encontrado Glintwave.</translation>
     </message>
     <message>
         <source>Quit</source>

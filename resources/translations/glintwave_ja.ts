@@ -187,7 +187,7 @@ Exit status:
     </message>
     <message>
         <source>Glintwave was not found on this system.</source>
-        <translation>このシステムに Glintwave は見つかりませんでした。</translation>
+        <translation>Glintwave は見つかりませんでした。</translation>
     </message>
     <message>
         <source>Quit</source>

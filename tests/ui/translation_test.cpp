@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Fallido: ",
                     "Cerrar",
                     "Este desinstalador se moverá a la papelera.",
-                    "No se ha encontrado Glintwave en este sistema.",
+                    "No se ha encontrado Glintwave.",
                     "Este desinstalador no se ha podido mover a la papelera.",
                     "desinstalador"},
         WindowTexts{"ja_JP",
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "失敗：",
                     "閉じる",
                     "このアンインストーラーはゴミ箱に移動されます。",
-                    "このシステムに Glintwave は見つかりませんでした。",
+                    "Glintwave は見つかりませんでした。",
                     "このアンインストーラーをゴミ箱に移動できませんでした。",
                     "アンインストーラー"},
         // Languages the program does not speak, and the C locale: English throughout, the
