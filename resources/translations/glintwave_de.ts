@@ -128,6 +128,22 @@ Rückgabewert:
      systemweit wurde nichts berührt
 </translation>
     </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users und --user können nicht zusammen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user braucht die Namen von Konten.</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 braucht root-Rechte: Führen Sie es als root aus, zum Beispiel mit sudo. Nichts wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>Unbekanntes Konto „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>

@@ -129,6 +129,22 @@ Estado de salida:
      nada del sistema
 </translation>
     </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users y --user no se pueden usar juntos.</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user necesita los nombres de las cuentas.</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 necesita derechos de root: ejecútelo como root, por ejemplo con sudo. No se eliminó nada.</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>Cuenta desconocida «%1».</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>

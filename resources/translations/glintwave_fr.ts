@@ -129,6 +129,22 @@ Code de sortie :
      été touché au niveau du système
 </translation>
     </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users et --user ne peuvent pas être utilisés ensemble.</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user demande des noms de comptes.</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 demande les droits de root : lancez-le en root, par exemple avec sudo. Rien n’a été supprimé.</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>Compte inconnu « %1 ».</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>

@@ -134,6 +134,22 @@ Exit status:
      触れていない）
 </translation>
     </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users と --user は同時に使用できません。</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user にはアカウントの名前が必要です。</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 には root 権限が必要です。root として、たとえば sudo で実行してください。何も削除されませんでした。</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>不明なアカウント「%1」。</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>
