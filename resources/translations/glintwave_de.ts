@@ -4,48 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
-Removes the Glintwave audio plug-in. Without options it opens its window.
-
-  --list          list the components, whether each is installed and whether
-                  it needs administrator rights
-  --remove NAME...  remove the named components that are installed
-  --remove --all  remove every component that is installed
-  --yes           remove without asking first
-  --dry-run       show what would be removed, and remove nothing
-  --json          write the report as one JSON object to standard output
-  --help          show this help and end
-  --version       show the version and end
-
-Components: %1
-
-Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed or could not be examined; 2 wrong arguments, or the removal was not
-confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
-touched; 4 the report could not be written to standard output.
-</source>
-        <translation>Aufruf: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
-Entfernt das Audio-Plug-in Glintwave. Ohne Optionen öffnet es sein Fenster.
-
-  --list          die Komponenten auflisten, ob jede installiert ist und ob sie
-                  Administratorrechte braucht
-  --remove NAME...  die genannten Komponenten entfernen, die installiert sind
-  --remove --all  jede installierte Komponente entfernen
-  --yes           entfernen, ohne vorher zu fragen
-  --dry-run       zeigen, was entfernt würde, und nichts entfernen
-  --json          den Bericht als ein JSON-Objekt auf die Standardausgabe schreiben
-  --help          diese Hilfe zeigen und enden
-  --version       die Version zeigen und enden
-
-Komponenten: %1
-
-Rückgabewert: 0 jede gewählte Komponente entfernt, oder nichts zu tun; 1 mindestens
-eine fehlgeschlagen oder nicht prüfbar; 2 falsche Argumente, oder das Entfernen wurde
-nicht bestätigt; 3 Administrator-Autorisierung abgebrochen oder verweigert, systemweit
-nichts berührt; 4 der Bericht konnte nicht auf die Standardausgabe geschrieben werden.
-</translation>
-    </message>
-    <message>
         <source>Unknown option “%1”.</source>
         <translation>Unbekannte Option „%1“.</translation>
     </message>
@@ -118,12 +76,83 @@ nichts berührt; 4 der Bericht konnte nicht auf die Standardausgabe geschrieben 
         <translation>Kein Bildschirm gefunden. Mit glintwave-uninstaller --help erfahren Sie, wie Sie im Terminal entfernen.</translation>
     </message>
     <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list            list the components, whether each is installed and whether
+                    it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all    remove every component that is installed
+  --yes             remove without asking first
+  --dry-run         show what would be removed, and remove nothing
+  --json            write the report as one JSON object to standard output
+  --all-users       as root: also the home components of every account
+  --user NAME...    as root: also the home components of the named accounts
+  --help            show this help and end
+  --version         show the version and end
+
+Components: %1
+
+Exit status:
+  0  every selected component removed, or nothing to do
+  1  at least one component failed or could not be examined
+  2  wrong arguments, or the removal was not confirmed
+  3  the administrator&apos;s authorisation was cancelled or refused: nothing
+     system-wide was touched
+  4  the report could not be written to standard output
+</source>
+        <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
+        <translation>Aufruf: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Entfernt das Audio-Plug-in Glintwave. Ohne Optionen öffnet es sein Fenster.
+
+  --list            die Komponenten auflisten: ob jede installiert ist und ob
+                    sie Administratorrechte braucht
+  --remove NAME...  die genannten Komponenten entfernen, die installiert sind
+  --remove --all    jede installierte Komponente entfernen
+  --yes             entfernen, ohne vorher zu fragen
+  --dry-run         zeigen, was entfernt würde, und nichts entfernen
+  --json            den Bericht als ein JSON-Objekt auf die Standardausgabe
+                    schreiben
+  --all-users       als root: auch die Komponenten im Home-Ordner jedes Kontos
+  --user NAME...    als root: auch die Komponenten im Home-Ordner der
+                    genannten Konten
+  --help            diese Hilfe zeigen und enden
+  --version         die Version zeigen und enden
+
+Komponenten: %1
+
+Rückgabewert:
+  0  jede gewählte Komponente entfernt, oder nichts zu tun
+  1  mindestens eine Komponente fehlgeschlagen oder nicht prüfbar
+  2  falsche Argumente, oder das Entfernen wurde nicht bestätigt
+  3  die Autorisierung des Administrators wurde abgebrochen oder verweigert:
+     systemweit wurde nichts berührt
+  4  der Bericht konnte nicht auf die Standardausgabe geschrieben werden
+</translation>
+    </message>
+    <message>
         <source>The report could not be written to standard output: %1. Nothing was removed.</source>
         <translation>Der Bericht konnte nicht auf die Standardausgabe geschrieben werden: %1. Es wurde nichts entfernt.</translation>
     </message>
     <message>
         <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
         <translation>Der Bericht konnte nicht auf die Standardausgabe geschrieben werden: %1. Das Entfernen ist gelaufen; sein Rückgabewert wäre %2 gewesen.</translation>
+    </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users und --user können nicht zusammen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user braucht die Namen von Konten.</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 braucht root-Rechte: Führen Sie es als root aus, zum Beispiel mit sudo. Nichts wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>Unbekanntes Konto „%1“.</translation>
     </message>
 </context>
 <context>
@@ -198,7 +227,7 @@ nichts berührt; 4 der Bericht konnte nicht auf die Standardausgabe geschrieben 
     <message>
         <source>This uninstaller will move itself to the Trash.</source>
         <extracomment>After a removal without failures: &quot;Close&quot; moves this program itself to the desktop&apos;s Trash.</extracomment>
-        <translation>Dieses Programm wandert in den Papierkorb.</translation>
+        <translation>Dieses Programm wird in den Papierkorb verschoben.</translation>
     </message>
     <message>
         <source>This uninstaller could not move itself to the Trash.
@@ -229,7 +258,7 @@ Es bleibt unter %2.</translation>
     </message>
     <message>
         <source>Failed</source>
-        <translation>Fehler</translation>
+        <translation>Fehlgeschlagen</translation>
     </message>
     <message>
         <source>%1: %2</source>

@@ -4,48 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
-Removes the Glintwave audio plug-in. Without options it opens its window.
-
-  --list          list the components, whether each is installed and whether
-                  it needs administrator rights
-  --remove NAME...  remove the named components that are installed
-  --remove --all  remove every component that is installed
-  --yes           remove without asking first
-  --dry-run       show what would be removed, and remove nothing
-  --json          write the report as one JSON object to standard output
-  --help          show this help and end
-  --version       show the version and end
-
-Components: %1
-
-Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed or could not be examined; 2 wrong arguments, or the removal was not
-confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
-touched; 4 the report could not be written to standard output.
-</source>
-        <translation>Uso: glintwave-uninstaller [--list | --remove (--all | NOMBRE...)] [OPCIÓN...]
-Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
-
-  --list          listar los componentes, si cada uno está instalado y si
-                  necesita derechos de administrador
-  --remove NOMBRE...  eliminar los componentes nombrados que estén instalados
-  --remove --all  eliminar todos los componentes instalados
-  --yes           eliminar sin preguntar antes
-  --dry-run       mostrar lo que se eliminaría, sin eliminar nada
-  --json          escribir el informe como un objeto JSON en la salida estándar
-  --help          mostrar esta ayuda y terminar
-  --version       mostrar la versión y terminar
-
-Componentes: %1
-
-Estado de salida: 0 cada componente elegido eliminado, o nada que hacer; 1 al menos
-uno falló o no se pudo examinar; 2 argumentos incorrectos, o la eliminación no se
-confirmó; 3 autorización de administrador cancelada o denegada, nada del sistema
-tocado; 4 el informe no se pudo escribir en la salida estándar.
-</translation>
-    </message>
-    <message>
         <source>Unknown option “%1”.</source>
         <translation>Opción desconocida «%1».</translation>
     </message>
@@ -118,12 +76,84 @@ tocado; 4 el informe no se pudo escribir en la salida estándar.
         <translation>No se encontró ninguna pantalla. Ejecute glintwave-uninstaller --help para eliminar desde un terminal.</translation>
     </message>
     <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list            list the components, whether each is installed and whether
+                    it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all    remove every component that is installed
+  --yes             remove without asking first
+  --dry-run         show what would be removed, and remove nothing
+  --json            write the report as one JSON object to standard output
+  --all-users       as root: also the home components of every account
+  --user NAME...    as root: also the home components of the named accounts
+  --help            show this help and end
+  --version         show the version and end
+
+Components: %1
+
+Exit status:
+  0  every selected component removed, or nothing to do
+  1  at least one component failed or could not be examined
+  2  wrong arguments, or the removal was not confirmed
+  3  the administrator&apos;s authorisation was cancelled or refused: nothing
+     system-wide was touched
+  4  the report could not be written to standard output
+</source>
+        <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
+        <translation>Uso: glintwave-uninstaller [--list | --remove (--all | NOMBRE...)] [OPCIÓN...]
+Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
+
+  --list              listar los componentes, si cada uno está instalado y si
+                      necesita derechos de administrador
+  --remove NOMBRE...  eliminar los componentes nombrados que estén instalados
+  --remove --all      eliminar todos los componentes instalados
+  --yes               eliminar sin preguntar antes
+  --dry-run           mostrar lo que se eliminaría, sin eliminar nada
+  --json              escribir el informe como un objeto JSON en la salida
+                      estándar
+  --all-users         como root: también los componentes de la carpeta
+                      personal de cada cuenta
+  --user NOMBRE...    como root: también los componentes de la carpeta
+                      personal de las cuentas nombradas
+  --help              mostrar esta ayuda y terminar
+  --version           mostrar la versión y terminar
+
+Componentes: %1
+
+Estado de salida:
+  0  cada componente elegido eliminado, o nada que hacer
+  1  al menos un componente falló o no se pudo examinar
+  2  argumentos incorrectos, o la eliminación no se confirmó
+  3  la autorización del administrador se canceló o se denegó: no se tocó
+     nada del sistema
+  4  el informe no se pudo escribir en la salida estándar
+</translation>
+    </message>
+    <message>
         <source>The report could not be written to standard output: %1. Nothing was removed.</source>
         <translation>El informe no se pudo escribir en la salida estándar: %1. No se eliminó nada.</translation>
     </message>
     <message>
         <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
         <translation>El informe no se pudo escribir en la salida estándar: %1. La eliminación se ha realizado y su estado de salida habría sido %2.</translation>
+    </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users y --user no se pueden usar juntos.</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user necesita los nombres de las cuentas.</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 necesita derechos de root: ejecútelo como root, por ejemplo con sudo. No se eliminó nada.</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>Cuenta desconocida «%1».</translation>
     </message>
 </context>
 <context>
@@ -178,7 +208,7 @@ tocado; 4 el informe no se pudo escribir en la salida estándar.
     </message>
     <message>
         <source>Glintwave was not found on this system.</source>
-        <translation>No se ha encontrado Glintwave en este sistema.</translation>
+        <translation>No se ha encontrado Glintwave.</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -206,7 +236,7 @@ tocado; 4 el informe no se pudo escribir en la salida estándar.
 %1
 
 It stays at %2.</source>
-        <translation>Este programa no se ha podido mover a la papelera.
+        <translation>Este desinstalador no se ha podido mover a la papelera.
 
 %1
 
@@ -229,7 +259,7 @@ Sigue en %2.</translation>
     </message>
     <message>
         <source>Failed</source>
-        <translation>Error</translation>
+        <translation>Fallido</translation>
     </message>
     <message>
         <source>%1: %2</source>

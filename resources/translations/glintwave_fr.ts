@@ -4,48 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
-Removes the Glintwave audio plug-in. Without options it opens its window.
-
-  --list          list the components, whether each is installed and whether
-                  it needs administrator rights
-  --remove NAME...  remove the named components that are installed
-  --remove --all  remove every component that is installed
-  --yes           remove without asking first
-  --dry-run       show what would be removed, and remove nothing
-  --json          write the report as one JSON object to standard output
-  --help          show this help and end
-  --version       show the version and end
-
-Components: %1
-
-Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed or could not be examined; 2 wrong arguments, or the removal was not
-confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
-touched; 4 the report could not be written to standard output.
-</source>
-        <translation>Utilisation : glintwave-uninstaller [--list | --remove (--all | NOM...)] [OPTION...]
-Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
-
-  --list          lister les composants, si chacun est installé et s’il
-                  demande les droits d’administrateur
-  --remove NOM...  supprimer les composants nommés qui sont installés
-  --remove --all  supprimer tous les composants installés
-  --yes           supprimer sans demander d’abord
-  --dry-run       montrer ce qui serait supprimé, et ne rien supprimer
-  --json          écrire le rapport en un seul objet JSON sur la sortie standard
-  --help          afficher cette aide et terminer
-  --version       afficher la version et terminer
-
-Composants : %1
-
-Code de sortie : 0 chaque composant choisi supprimé, ou rien à faire ; 1 au moins un
-a échoué ou n’a pas pu être examiné ; 2 arguments erronés, ou suppression non
-confirmée ; 3 autorisation d’administrateur annulée ou refusée, rien touché au niveau
-du système ; 4 le rapport n’a pas pu être écrit sur la sortie standard.
-</translation>
-    </message>
-    <message>
         <source>Unknown option “%1”.</source>
         <translation>Option inconnue « %1 ».</translation>
     </message>
@@ -118,12 +76,84 @@ du système ; 4 le rapport n’a pas pu être écrit sur la sortie standard.
         <translation>Aucun affichage trouvé. Lancez glintwave-uninstaller --help pour supprimer depuis un terminal.</translation>
     </message>
     <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list            list the components, whether each is installed and whether
+                    it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all    remove every component that is installed
+  --yes             remove without asking first
+  --dry-run         show what would be removed, and remove nothing
+  --json            write the report as one JSON object to standard output
+  --all-users       as root: also the home components of every account
+  --user NAME...    as root: also the home components of the named accounts
+  --help            show this help and end
+  --version         show the version and end
+
+Components: %1
+
+Exit status:
+  0  every selected component removed, or nothing to do
+  1  at least one component failed or could not be examined
+  2  wrong arguments, or the removal was not confirmed
+  3  the administrator&apos;s authorisation was cancelled or refused: nothing
+     system-wide was touched
+  4  the report could not be written to standard output
+</source>
+        <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
+        <translation>Usage : glintwave-uninstaller [--list | --remove (--all | NOM...)] [OPTION...]
+Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
+
+  --list            lister les composants, si chacun est installé et s’il
+                    demande les droits d’administrateur
+  --remove NOM...   supprimer les composants nommés qui sont installés
+  --remove --all    supprimer tous les composants installés
+  --yes             supprimer sans demander d’abord
+  --dry-run         montrer ce qui serait supprimé, et ne rien supprimer
+  --json            écrire le rapport en un seul objet JSON sur la sortie
+                    standard
+  --all-users       en root : aussi les composants du dossier personnel de
+                    chaque compte
+  --user NOM...     en root : aussi les composants du dossier personnel des
+                    comptes nommés
+  --help            afficher cette aide et terminer
+  --version         afficher la version et terminer
+
+Composants : %1
+
+Code de sortie :
+  0  chaque composant choisi supprimé, ou rien à faire
+  1  au moins un composant a échoué ou n’a pas pu être examiné
+  2  arguments erronés, ou suppression non confirmée
+  3  l’autorisation de l’administrateur a été annulée ou refusée : rien n’a
+     été touché au niveau du système
+  4  le rapport n’a pas pu être écrit sur la sortie standard
+</translation>
+    </message>
+    <message>
         <source>The report could not be written to standard output: %1. Nothing was removed.</source>
         <translation>Le rapport n’a pas pu être écrit sur la sortie standard : %1. Rien n’a été supprimé.</translation>
     </message>
     <message>
         <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
         <translation>Le rapport n’a pas pu être écrit sur la sortie standard : %1. La suppression a eu lieu, et son code de sortie aurait été %2.</translation>
+    </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users et --user ne peuvent pas être utilisés ensemble.</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user demande des noms de comptes.</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 demande les droits de root : lancez-le en root, par exemple avec sudo. Rien n’a été supprimé.</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>Compte inconnu « %1 ».</translation>
     </message>
 </context>
 <context>

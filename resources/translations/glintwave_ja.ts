@@ -4,48 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
-Removes the Glintwave audio plug-in. Without options it opens its window.
-
-  --list          list the components, whether each is installed and whether
-                  it needs administrator rights
-  --remove NAME...  remove the named components that are installed
-  --remove --all  remove every component that is installed
-  --yes           remove without asking first
-  --dry-run       show what would be removed, and remove nothing
-  --json          write the report as one JSON object to standard output
-  --help          show this help and end
-  --version       show the version and end
-
-Components: %1
-
-Exit status: 0 every selected component removed, or nothing to do; 1 at least one
-failed or could not be examined; 2 wrong arguments, or the removal was not
-confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide
-touched; 4 the report could not be written to standard output.
-</source>
-        <translation>使い方: glintwave-uninstaller [--list | --remove (--all | 名前...)] [オプション...]
-オーディオプラグイン Glintwave を削除します。オプションなしではウィンドウを開きます。
-
-  --list          コンポーネントと、それぞれがインストールされているか、
-                  管理者権限が必要かを一覧表示する
-  --remove 名前...  指定したコンポーネントのうちインストールされているものを削除する
-  --remove --all  インストールされているすべてのコンポーネントを削除する
-  --yes           確認せずに削除する
-  --dry-run       削除されるものを表示し、何も削除しない
-  --json          レポートを 1 つの JSON オブジェクトとして標準出力に書く
-  --help          このヘルプを表示して終了する
-  --version       バージョンを表示して終了する
-
-コンポーネント: %1
-
-終了ステータス: 0 選択したすべてのコンポーネントを削除、または何もすることがない;
-1 少なくとも 1 つが失敗、または調べられなかった; 2 引数の誤り、または削除が確認されなかった;
-3 管理者の認証が取り消されたか拒否された（システム全体のものには触れていない）;
-4 レポートを標準出力に書き込めなかった。
-</translation>
-    </message>
-    <message>
         <source>Unknown option “%1”.</source>
         <translation>不明なオプション「%1」。</translation>
     </message>
@@ -118,12 +76,89 @@ touched; 4 the report could not be written to standard output.
         <translation>ディスプレイが見つかりません。端末から削除するには glintwave-uninstaller --help を実行してください。</translation>
     </message>
     <message>
+        <source>Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]
+Removes the Glintwave audio plug-in. Without options it opens its window.
+
+  --list            list the components, whether each is installed and whether
+                    it needs administrator rights
+  --remove NAME...  remove the named components that are installed
+  --remove --all    remove every component that is installed
+  --yes             remove without asking first
+  --dry-run         show what would be removed, and remove nothing
+  --json            write the report as one JSON object to standard output
+  --all-users       as root: also the home components of every account
+  --user NAME...    as root: also the home components of the named accounts
+  --help            show this help and end
+  --version         show the version and end
+
+Components: %1
+
+Exit status:
+  0  every selected component removed, or nothing to do
+  1  at least one component failed or could not be examined
+  2  wrong arguments, or the removal was not confirmed
+  3  the administrator&apos;s authorisation was cancelled or refused: nothing
+     system-wide was touched
+  4  the report could not be written to standard output
+</source>
+        <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
+        <translation>使い方: glintwave-uninstaller [--list | --remove (--all | 名前...)]
+        [オプション...]
+オーディオプラグイン Glintwave を削除します。
+オプションなしではウィンドウを開きます。
+
+  --list            コンポーネントと、それぞれがインストールされて
+                    いるか、管理者権限が必要かを一覧表示する
+  --remove 名前...  指定したコンポーネントのうちインストールされて
+                    いるものを削除する
+  --remove --all    インストールされているすべてのコンポーネントを
+                    削除する
+  --yes             確認せずに削除する
+  --dry-run         削除されるものを表示し、何も削除しない
+  --json            レポートを 1 つの JSON オブジェクトとして標準
+                    出力に書く
+  --all-users       root として: すべてのアカウントのホームフォルダー
+                    のコンポーネントも対象にする
+  --user 名前...    root として: 指定したアカウントのホームフォルダー
+                    のコンポーネントも対象にする
+  --help            このヘルプを表示して終了する
+  --version         バージョンを表示して終了する
+
+コンポーネント:
+  %1
+
+終了ステータス:
+  0  選択したすべてのコンポーネントを削除した、または何もすることがない
+  1  少なくとも 1 つのコンポーネントが失敗したか、調べられなかった
+  2  引数の誤り、または削除が確認されなかった
+  3  管理者の認証が取り消されたか拒否された（システム全体のものには
+     触れていない）
+  4  レポートを標準出力に書き込めなかった
+</translation>
+    </message>
+    <message>
         <source>The report could not be written to standard output: %1. Nothing was removed.</source>
         <translation>レポートを標準出力に書き込めませんでした: %1。何も削除されていません。</translation>
     </message>
     <message>
         <source>The report could not be written to standard output: %1. The removal has run, and its exit status would have been %2.</source>
         <translation>レポートを標準出力に書き込めませんでした: %1。削除は実行済みで、その終了ステータスは %2 になるはずでした。</translation>
+    </message>
+    <message>
+        <source>--all-users and --user cannot be used together.</source>
+        <translation>--all-users と --user は同時に使用できません。</translation>
+    </message>
+    <message>
+        <source>--user needs the names of accounts.</source>
+        <translation>--user にはアカウントの名前が必要です。</translation>
+    </message>
+    <message>
+        <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
+        <translation>%1 には root 権限が必要です。root として、たとえば sudo で実行してください。何も削除されませんでした。</translation>
+    </message>
+    <message>
+        <source>Unknown account “%1”.</source>
+        <translation>不明なアカウント「%1」。</translation>
     </message>
 </context>
 <context>
@@ -178,7 +213,7 @@ touched; 4 the report could not be written to standard output.
     </message>
     <message>
         <source>Glintwave was not found on this system.</source>
-        <translation>このシステムに Glintwave は見つかりませんでした。</translation>
+        <translation>Glintwave は見つかりませんでした。</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -206,7 +241,7 @@ touched; 4 the report could not be written to standard output.
 %1
 
 It stays at %2.</source>
-        <translation>このプログラムをゴミ箱に移動できませんでした。
+        <translation>このアンインストーラーをゴミ箱に移動できませんでした。
 
 %1
 

@@ -47,29 +47,34 @@ std::string translated(const char* text, std::string_view argument) {
 }
 
 std::string helpText() {
+  //: Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the
+  //: descriptions of the options, like those of the exit statuses, start in one column.
   return QCoreApplication::translate(
              "CommandLine",
              "Usage: glintwave-uninstaller [--list | --remove (--all | NAME...)] [OPTION...]\n"
              "Removes the Glintwave audio plug-in. Without options it opens its window.\n"
              "\n"
-             "  --list          list the components, whether each is installed and whether\n"
-             "                  it needs administrator rights\n"
+             "  --list            list the components, whether each is installed and whether\n"
+             "                    it needs administrator rights\n"
              "  --remove NAME...  remove the named components that are installed\n"
-             "  --remove --all  remove every component that is installed\n"
-             "  --yes           remove without asking first\n"
-             "  --dry-run       show what would be removed, and remove nothing\n"
-             "  --json          write the report as one JSON object to standard output\n"
-             "  --all-users     as root: also the home components of every account\n"
-             "  --user NAME...  as root: also the home components of the named accounts\n"
-             "  --help          show this help and end\n"
-             "  --version       show the version and end\n"
+             "  --remove --all    remove every component that is installed\n"
+             "  --yes             remove without asking first\n"
+             "  --dry-run         show what would be removed, and remove nothing\n"
+             "  --json            write the report as one JSON object to standard output\n"
+             "  --all-users       as root: also the home components of every account\n"
+             "  --user NAME...    as root: also the home components of the named accounts\n"
+             "  --help            show this help and end\n"
+             "  --version         show the version and end\n"
              "\n"
              "Components: %1\n"
              "\n"
-             "Exit status: 0 every selected component removed, or nothing to do; 1 at least one\n"
-             "failed or could not be examined; 2 wrong arguments, or the removal was not\n"
-             "confirmed; 3 administrator authorisation cancelled or refused, nothing system-wide\n"
-             "touched; 4 the report could not be written to standard output.\n")
+             "Exit status:\n"
+             "  0  every selected component removed, or nothing to do\n"
+             "  1  at least one component failed or could not be examined\n"
+             "  2  wrong arguments, or the removal was not confirmed\n"
+             "  3  the administrator's authorisation was cancelled or refused: nothing\n"
+             "     system-wide was touched\n"
+             "  4  the report could not be written to standard output\n")
       .arg(QString::fromStdString(nameList()))
       .toStdString();
 }

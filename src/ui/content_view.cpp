@@ -26,6 +26,9 @@ namespace glintwave {
 namespace {
 
 constexpr int kLogoSide = 40;
+// The window's margin at its sides, and the room between the header's parts.
+constexpr int kSideMargin = 16;
+constexpr int kHeaderSpacing = 12;
 constexpr qreal kLogoCornerRadius = 8;
 
 QPushButton* button(const char* name, QWidget* parent) {
@@ -101,15 +104,7 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   defaultAction->setContext(Qt::WindowShortcut);
   QObject::connect(defaultAction, &QShortcut::activated, [this] { pressDefaultButton(); });
 
-  // The desktop's own keys, before and after a run alike: Ctrl+Q ends the program as "Quit" does,
-  // and Ctrl+W closes the window as its close button does. Neither is "Close", so neither moves
-  // the program to the Trash.
-  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-  quitKey->setContext(Qt::WindowShortcut);
-  QObject::connect(quitKey, &QShortcut::activated, [this] { services_.terminate(); });
-  auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
-  closeKey->setContext(Qt::WindowShortcut);
-  QObject::connect(closeKey, &QShortcut::activated, [this] { window()->close(); });
+  addDesktopKeys(*this);
 
   // Each item announces its own changes, so a single tick box reaches the header and the footer
   // as well as its row.
@@ -138,14 +133,45 @@ QLayout* ContentView::buildHeader() {
   titleLayout->addWidget(name_);
   titleLayout->addWidget(role_);
 
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(16, 16, 16, 16);
-  header->setSpacing(12);
-  header->addWidget(logoView_, 0, Qt::AlignVCenter);
-  header->addWidget(titleBlock, 0, Qt::AlignVCenter);
-  header->addStretch();
-  header->addWidget(selectAll_, 0, Qt::AlignVCenter);
+  titleRow_ = new QHBoxLayout;
+  titleRow_->setSpacing(kHeaderSpacing);
+  titleRow_->addWidget(logoView_, 0, Qt::AlignVCenter);
+  titleRow_->addWidget(titleBlock, 0, Qt::AlignVCenter);
+  titleRow_->addStretch();
+  titleRow_->addWidget(selectAll_, 0, Qt::AlignVCenter);
+  // Where the select-all button goes when it does not fit beside the title; empty otherwise, and
+  // then it takes no room.
+  buttonRow_ = new QHBoxLayout;
+  buttonRow_->addStretch();
+
+  auto* header = new QVBoxLayout;
+  header->setContentsMargins(kSideMargin, kSideMargin, kSideMargin, kSideMargin);
+  header->setSpacing(kHeaderSpacing);
+  header->addLayout(titleRow_);
+  header->addLayout(buttonRow_);
   return header;
+}
+
+// The select-all button stands beside the title while both fit in the window's width, and below
+// it, at the trailing side, when a language or a large font makes them too wide together. Its
+// place is chosen for the longer of its two labels, so that ticking a box never moves it.
+void ContentView::placeSelectAll(const QStringList& labels) {
+  const QFontMetrics metrics = selectAll_->fontMetrics();
+  int longest = 0;
+  for (const QString& label : labels)
+    longest = std::max(longest, metrics.horizontalAdvance(label));
+  const int buttonWidth =
+      selectAll_->sizeHint().width() - metrics.horizontalAdvance(selectAll_->text()) + longest;
+  const QWidget* titleBlock = name_->parentWidget();
+  int beside = 2 * kSideMargin + titleBlock->sizeHint().width() + kHeaderSpacing + buttonWidth;
+  if (!logo_.isNull())
+    beside += kLogoSide + kHeaderSpacing;
+  QHBoxLayout* row = beside <= kWidth ? titleRow_ : buttonRow_;
+  if (row->indexOf(selectAll_) >= 0)
+    return;
+  titleRow_->removeWidget(selectAll_);
+  buttonRow_->removeWidget(selectAll_);
+  row->addWidget(selectAll_, 0, Qt::AlignVCenter);
 }
 
 QWidget* ContentView::buildList() {
@@ -179,7 +205,11 @@ QWidget* ContentView::buildList() {
 
 QWidget* ContentView::buildNotFoundNote() {
   notFound_->setObjectName("notFoundNote");
+  // The note takes the window's full width; its text keeps within the window's side margins, and
+  // wraps onto more lines where a language or a larger font needs more room than one line has.
   notFoundText_->setAlignment(Qt::AlignCenter);
+  notFoundText_->setWordWrap(true);
+  notFoundText_->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
   auto* layout = new QVBoxLayout(notFound_);
   layout->setContentsMargins(0, 40, 0, 40);
   layout->addWidget(notFoundText_);
@@ -193,10 +223,12 @@ QLayout* ContentView::buildFooter() {
   uninstall_->setDefault(true);
   close_->setDefault(true);
 
+  // The note beside "Close" wraps when a language or a larger font makes it longer than its room.
+  selfRemovalNote_->setWordWrap(true);
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(16, 16, 16, 16);
   footer->addWidget(quit_, 0, Qt::AlignVCenter);
-  footer->addWidget(selfRemovalNote_, 0, Qt::AlignVCenter);
+  footer->addWidget(selfRemovalNote_, 1, Qt::AlignVCenter);
   footer->addStretch();
   footer->addWidget(uninstall_, 0, Qt::AlignVCenter);
   footer->addWidget(close_, 0, Qt::AlignVCenter);
@@ -246,6 +278,7 @@ void ContentView::renderHeader() {
   //: The header's button otherwise: ticks every component that was found.
   const QString selectAll = QCoreApplication::translate("ContentView", "Select All");
   selectAll_->setText(model_.allFoundSelected() ? deselectAll : selectAll);
+  placeSelectAll({selectAll, deselectAll});
 }
 
 void ContentView::renderMiddle() {
@@ -280,10 +313,34 @@ void ContentView::renderFooter() {
   close_->setVisible(didRun);
 }
 
+// The desktop's own keys, before and after a run alike: Ctrl+Q ends the program as "Quit" does,
+// and Ctrl+W closes the window as its close button does. Neither is "Close", so neither moves the
+// program to the Trash. The alert is a window of its own and takes them too: it is dismissed first,
+// as Cancel would, so a key pressed over it removes nothing.
+void ContentView::addDesktopKeys(QWidget& window) {
+  const auto dismissAlert = [this] {
+    if (alert_ != nullptr && alert_->isVisible())
+      alert_->reject();
+  };
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window);
+  quitKey->setContext(Qt::WindowShortcut);
+  QObject::connect(quitKey, &QShortcut::activated, this, [this, dismissAlert] {
+    dismissAlert();
+    services_.terminate();
+  });
+  auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &window);
+  closeKey->setContext(Qt::WindowShortcut);
+  QObject::connect(closeKey, &QShortcut::activated, this, [this, dismissAlert] {
+    dismissAlert();
+    this->window()->close();
+  });
+}
+
 void ContentView::presentConfirmation() {
   // Made on first use: a window that is closed without a removal never pays for it.
   if (alert_ == nullptr) {
     alert_ = new ConfirmationAlert(this);
+    addDesktopKeys(*alert_);
     QObject::connect(alert_, &QDialog::accepted, [this] { confirmRemoval(); });
     QObject::connect(alert_, &QDialog::rejected, [this] { cancelRemoval(); });
   }

@@ -5,6 +5,7 @@
 // steps or a platform implementation: what it asks of the desktop comes in as AppServices.
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ui/confirmation_flow.h"
 #include "ui/self_removal_flow.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QMessageBox;
@@ -50,6 +52,7 @@ class ContentView : public QWidget {
 
  private:
   QLayout* buildHeader();
+  void placeSelectAll(const QStringList& labels);
   QWidget* buildList();
   QWidget* buildNotFoundNote();
   QLayout* buildFooter();
@@ -59,6 +62,7 @@ class ContentView : public QWidget {
   void renderMiddle();
   void renderFooter();
 
+  void addDesktopKeys(QWidget& window);
   void presentConfirmation();
   void pressDefaultButton();
   void confirmRemoval();
@@ -75,6 +79,8 @@ class ContentView : public QWidget {
   QLabel* name_;
   QLabel* role_;
   QPushButton* selectAll_;
+  QHBoxLayout* titleRow_ = nullptr;
+  QHBoxLayout* buttonRow_ = nullptr;
   QScrollArea* list_;
   std::vector<RowView*> rows_;
   QWidget* notFound_;

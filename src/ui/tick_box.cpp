@@ -1,8 +1,10 @@
 #include "ui/tick_box.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <QStylePainter>
+
+#include "ui/semantic_color.h"
 
 namespace glintwave {
 
@@ -15,9 +17,10 @@ void TickBox::setOpacity(qreal opacity) {
   update();
 }
 
-void TickBox::paintEvent(QPaintEvent* event) {
+void TickBox::paintEvent(QPaintEvent* /*event*/) {
   if (opacity_ >= 1.0) {
-    QCheckBox::paintEvent(event);
+    QPainter painter(this);
+    drawBox(painter);
     return;
   }
   // Drawn whole into a layer first, then the layer faded: the box's parts overlap, and fading
@@ -27,14 +30,32 @@ void TickBox::paintEvent(QPaintEvent* event) {
   layer.setDevicePixelRatio(ratio);
   layer.fill(Qt::transparent);
   {
-    QStylePainter layerPainter(&layer, this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    layerPainter.drawControl(QStyle::CE_CheckBox, option);
+    QPainter layerPainter(&layer);
+    drawBox(layerPainter);
   }
   QPainter painter(this);
   painter.setOpacity(opacity_);
   painter.drawPixmap(0, 0, layer);
+}
+
+// The style's box, with its outline and its tick in the secondary text colour: many styles draw
+// them, the disabled ones above all, barely darker than the window (1.7:1 on a white or a dark
+// grey window), while the secondary colour keeps well over 3:1, the least a control's shape needs,
+// on light and dark palettes alike. The style's own fill still tells a disabled box from another.
+void TickBox::drawBox(QPainter& painter) const {
+  const QColor ink = semanticColor(SemanticColor::secondary, QApplication::palette(this));
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.palette.setColor(QPalette::Disabled, QPalette::Text, ink);
+  style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+
+  const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(ink, 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+  painter.restore();
 }
 
 }  // namespace glintwave

@@ -10,7 +10,9 @@ import json
 import os
 import stat
 import subprocess
+import re
 import sys
+import unicodedata
 
 import pexpect
 
@@ -289,6 +291,37 @@ for case, arguments, env, status, stream, text in [
     result = run(arguments, env=env)
     if result.returncode != status or text not in getattr(result, stream):
         fail(case, f"exit {result.returncode}; stdout {result.stdout!r}; stderr {result.stderr!r}")
+
+# The help names every option and fits an 80-column terminal in every language, counting a wide
+# character as two columns; each list in it (the options, the exit statuses) starts its
+# descriptions, and their continuation lines, in one column.
+def columns(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def help_faults(text):
+    faults = [f"{columns(line)} columns: {line}" for line in text.splitlines() if columns(line) > 80]
+    for paragraph in text.split("\n\n"):
+        starts = {}
+        for line in paragraph.splitlines():
+            entry = re.match(r"(  \S+(?: \S+)*  +)\S", line)
+            continued = re.match(r"( {3,})\S", line)
+            if entry or continued:
+                starts.setdefault(columns((entry or continued).group(1)), line)
+        if len(starts) > 1:
+            faults.append("descriptions start in columns " + ", ".join(
+                f"{column} ({line.strip()[:24]}…)" for column, line in sorted(starts.items())))
+    return faults
+
+
+for language, locale in [("en", "C.UTF-8"), ("de", "de_DE.UTF-8"), ("fr", "fr_FR.UTF-8"),
+                         ("es", "es_ES.UTF-8"), ("ja", "ja_JP.UTF-8")]:
+    result = run(["--help"], env={**PLAIN_ENV, "LC_ALL": locale, "LANGUAGE": language})
+    options = re.findall(r"^  (--[a-z-]+)", result.stdout, re.M)
+    if result.returncode != 0 or not {"--list", "--all-users", "--user", "--version"} <= set(options):
+        fail(f"help in {language}", f"exit {result.returncode}, options {options}")
+    for fault in help_faults(result.stdout):
+        fail(f"help in {language}", fault)
 
 # The question on a terminal, answered as a person would.
 for case, answer, status, gone in [

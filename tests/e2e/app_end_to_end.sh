@@ -9,8 +9,9 @@
 #      ends once it is dismissed and stays where it was;
 #   4. a run with failures, as an ordinary user who cannot remove the system components: the
 #      rows say "Failed", and "Close" ends the program at once without moving it;
-#   5. the desktop's keys before a run and after one without failures: Ctrl+Q and Ctrl+W end the
-#      program, which stays where it was.
+#   5. the desktop's keys before a run, with the alert open and after a run without failures:
+#      Ctrl+Q and Ctrl+W end the program, which stays where it was; with the alert open they
+#      remove nothing.
 # Usage: app_end_to_end.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
@@ -114,21 +115,29 @@ check "nothing is put in the Trash" test ! -e "$trash"
 # Root's again: a program run as root refuses to remove from a home folder of another user.
 chown -R root: "$HOME" "$XDG_RUNTIME_DIR"
 
-echo "run 5: Ctrl+Q and Ctrl+W, before a run and after one without failures"
-for stage in before after; do
+echo "run 5: Ctrl+Q and Ctrl+W, before a run, with the alert open and after a run without failures"
+for stage in "before a run" "with the alert open" "after a run"; do
   for key in ctrl+q ctrl+w; do
     empty_machine
     install_component "$settings"
     start_program
-    if [ "$stage" = after ]; then
+    if [ "$stage" = "after a run" ]; then
       confirm_removal
       check "the ticked component is removed" test ! -e "$settings"
     fi
+    if [ "$stage" = "with the alert open" ]; then
+      press Return
+      alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
+      xdotool windowfocus --sync "$alert"
+    fi
     press "$key"
-    wait_for_exit "$program_pid" 30 || fail "$key $stage a run does not end the program"
-    check "$key $stage a run ends the program normally (status $exit_status)" test "$exit_status" = 0
-    check "$key $stage a run leaves the program where it was" test -x "$program_copy"
-    check "$key $stage a run puts nothing in the Trash" test ! -e "$trash"
+    wait_for_exit "$program_pid" 30 || fail "$key $stage does not end the program"
+    check "$key $stage ends the program normally (status $exit_status)" test "$exit_status" = 0
+    check "$key $stage leaves the program where it was" test -x "$program_copy"
+    check "$key $stage puts nothing in the Trash" test ! -e "$trash"
+    if [ "$stage" != "after a run" ]; then
+      check "$key $stage removes nothing" test -d "$settings"
+    fi
   done
 done
 

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 
 #include "contrast.h"
 #include "ui/confirmation_alert.h"
 #include "ui/elided_label.h"
 #include "ui/status_badge.h"
+#include "ui/tick_box.h"
 #include "window_fixture.h"
 
 // How the window looks on light and dark palettes and on dense screens: every text keeps a
@@ -161,6 +163,92 @@ TEST_F(AppearanceTest, TextsTakeTheNewColoursWhenTheDesktopSwitchesBetweenLightA
     QApplication::setPalette(theme->palette);
     settle();
     expectReadable(*view_, {"Uninstaller", "VST3 plug-in", "Removed", "Failed", "Skipped"});
+  }
+}
+
+// Where a tick box draws its box, in the view's coordinates.
+QRect indicatorOf(const TickBox& box, const QWidget& view) {
+  QStyleOptionButton option;
+  option.initFrom(&box);
+  return box.style()
+      ->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box)
+      .translated(box.mapTo(&view, QPoint(0, 0)));
+}
+
+// A screenshot of a view, read in the view's coordinates.
+struct Shot {
+  QImage image;
+  qreal pixelRatio;
+  QColor at(QPoint point) const {
+    return QColor(image.pixel(qRound(point.x() * pixelRatio), qRound(point.y() * pixelRatio)));
+  }
+};
+
+// How far a tick box's shape stands out from the window around it, as drawn: on each of the box's
+// four sides, the strongest contrast against the window's background along a short line across
+// that side (from just outside the box to just inside it), and of the four sides the weakest.
+double shapeContrast(const Shot& shot, const QRect& indicator) {
+  const QPoint centre = indicator.center();
+  const QColor background = shot.at({indicator.left() - 4, centre.y()});
+  // The lines across the four sides, as a point outside the box and a step inwards.
+  const std::pair<QPoint, QPoint> sides[] = {
+      {{indicator.left() - 2, centre.y()}, {1, 0}},
+      {{indicator.right() + 2, centre.y()}, {-1, 0}},
+      {{centre.x(), indicator.top() - 2}, {0, 1}},
+      {{centre.x(), indicator.bottom() + 2}, {0, -1}},
+  };
+  double weakest = 21;
+  for (const auto& [outside, step] : sides) {
+    double strongest = 1;
+    for (int i = 0; i < 6; ++i)
+      strongest = std::max(strongest, contrast(shot.at(outside + step * i), background));
+    weakest = std::min(weakest, strongest);
+  }
+  return weakest;
+}
+
+// How far the tick stands out from the box it is drawn in: the strongest contrast of a pixel inside
+// the box against the box's fill, read in its lower left corner, which the tick does not reach.
+double tickContrast(const Shot& shot, const QRect& indicator) {
+  const QRect inside = indicator.adjusted(2, 2, -2, -2);
+  const QColor fill = shot.at(inside.bottomLeft());
+  double strongest = 1;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      strongest = std::max(strongest, contrast(shot.at({x, y}), fill));
+  }
+  return strongest;
+}
+
+// A tick box that can no longer change still shows what it is: after a run, every found
+// component's box, ticked or not, stands out at 3:1 or more from the window, the least for a
+// control's shape, and so does its tick from the box, on light and dark palettes, as the window is
+// drawn.
+TEST_F(AppearanceTest, TickBoxesAfterARunStandOutFromTheWindow) {
+  for (const Theme& theme : themes()) {
+    SCOPED_TRACE(theme.name);
+    ScopedPalette palette(theme.palette);
+    auto& model = modelWith(kAllComponents);
+    item(model, "vst3").setSelected(false);
+    showView();
+    child<QAbstractButton>("uninstall").click();
+    settle();
+    view_->confirmationAlert()->uninstallButton()->click();
+    settle();
+    ASSERT_TRUE(model.didRun());
+    const Shot shot{view_->grab().toImage(), view_->devicePixelRatioF()};
+    for (RowView* row : rows()) {
+      SCOPED_TRACE(row->item().name());
+      const auto& box = testing::namedChild<TickBox>(*row, "tickBox");
+      ASSERT_FALSE(box.isEnabled());
+      const QRect indicator = indicatorOf(box, *view_);
+      EXPECT_GE(shapeContrast(shot, indicator), 3.0) << "the box";
+      if (box.isChecked()) {
+        EXPECT_GE(tickContrast(shot, indicator), 3.0) << "the tick";
+      } else {
+        EXPECT_LT(tickContrast(shot, indicator), 1.5) << "an unticked box shows no tick";
+      }
+    }
   }
 }
 

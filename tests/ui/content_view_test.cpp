@@ -585,17 +585,21 @@ class CloseCounter : public QObject {
 };
 
 // After a run without failures only "Close" moves the program to the Trash: Ctrl+Q ends it as
-// "Quit" does, and Ctrl+W closes the window as its close button does, whatever the run did.
+// "Quit" does, and Ctrl+W closes the window as its close button does, whatever the run did. With
+// the confirmation alert open, either key dismisses the alert as Cancel does, removes nothing and
+// then does what it does without the alert.
 TEST_F(ContentViewTest, CtrlQAndCtrlWEndTheProgramWithoutMovingItToTheTrash) {
   const std::string settings = settingsPath();
   struct Stage {
     const char* name;
     bool run;
     std::set<std::string> failing;
+    bool alert;
   };
-  const Stage stages[] = {{"before a run", false, {}},
-                          {"after a run without failures", true, {}},
-                          {"after a run with failures", true, {settings}}};
+  const Stage stages[] = {{"before a run", false, {}, false},
+                          {"with the alert open", false, {}, true},
+                          {"after a run without failures", true, {}, false},
+                          {"after a run with failures", true, {settings}, false}};
   struct Key {
     const char* name;
     Qt::Key key;
@@ -608,6 +612,7 @@ TEST_F(ContentViewTest, CtrlQAndCtrlWEndTheProgramWithoutMovingItToTheTrash) {
       SCOPED_TRACE(std::string(stage.name) + ", " + key.name);
       terminations = 0;
       recycleRequests.clear();
+      files.removals.clear();
       files.failingRemovals = stage.failing;
       auto& model = buildModel(kAllComponents);
       showView();
@@ -616,17 +621,30 @@ TEST_F(ContentViewTest, CtrlQAndCtrlWEndTheProgramWithoutMovingItToTheTrash) {
       settle();
       ASSERT_EQ(child("selfRemovalNote").isVisible(), stage.run && stage.failing.empty())
           << "after a clean run, \"Close\" would move the program to the Trash";
+      QWidget* focused = view_.get();
+      if (stage.alert) {
+        button("uninstall").click();
+        settle();
+        ASSERT_TRUE(view_->confirmationAlert() && view_->confirmationAlert()->isVisible());
+        focused = view_->confirmationAlert();
+      }
       CloseCounter counter;
       view_->installEventFilter(&counter);
 
-      QTest::keyClick(view_.get(), key.key, Qt::ControlModifier);
+      QTest::keyClick(focused, key.key, Qt::ControlModifier);
       settle();
 
       EXPECT_EQ(terminations, key.terminations);
       EXPECT_EQ(counter.closes, key.closes);
       EXPECT_EQ(view_->isVisible(), key.closes == 0);
+      if (stage.alert) {
+        EXPECT_FALSE(view_->confirmationAlert()->isVisible()) << "the alert is dismissed";
+      }
       EXPECT_TRUE(recycleRequests.empty()) << "nothing is moved to the Trash";
       EXPECT_EQ(model.didRun(), stage.run) << "the key starts no run";
+      if (!stage.run) {
+        EXPECT_TRUE(files.removals.empty()) << "the key removes nothing";
+      }
       view_->removeEventFilter(&counter);
       startOver();
     }

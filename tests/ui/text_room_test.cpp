@@ -14,8 +14,8 @@
 namespace glintwave {
 namespace {
 
-// One language at one size of the desktop's interface font: Qt's own default of 9 pt, KDE's 10
-// and GNOME's 11.
+// One language at one size of the desktop's interface font: Qt's own default of 9 pt, KDE's 10,
+// GNOME's 11, and the larger sizes up to 14 pt that users who read better with them choose.
 struct TextRoomCase {
   const char* locale;
   int points;
@@ -59,6 +59,12 @@ struct Text {
   QSize needed;
 };
 std::optional<Text> textOf(const QWidget& widget) {
+  // A label that wraps needs the height of its lines at the width it has, and the width of its
+  // longest word.
+  if (auto* label = qobject_cast<const QLabel*>(&widget);
+      label && !label->text().isEmpty() && label->wordWrap())
+    return Text{label->text(),
+                QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))};
   if (auto* label = qobject_cast<const QLabel*>(&widget); label && !label->text().isEmpty())
     return Text{label->text(), label->sizeHint()};
   if (auto* button = qobject_cast<const QAbstractButton*>(&widget);
@@ -74,6 +80,19 @@ std::string describe(const QWidget& widget) {
   const std::optional<Text> text = textOf(widget);
   return widget.metaObject()->className() + std::string(" ") + widget.objectName().toStdString() +
          " \"" + (text ? text->text.toStdString() : std::string()) + "\"";
+}
+
+// The margin the window and the alert keep between their edges and any text.
+constexpr int kSideMargin = 16;
+
+// Where a label's text is drawn in its window: its lines, aligned as the label aligns them within
+// the room the label has (and beyond that room, when the text needs more).
+QRect drawnTextOf(const QLabel& label) {
+  const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect room = label.contentsRect();
+  return label.fontMetrics()
+      .boundingRect(room, flags, label.text())
+      .translated(label.mapTo(label.window(), QPoint(0, 0)));
 }
 
 // Widgets that take room of their own on the screen, which no other may cover.
@@ -92,6 +111,14 @@ std::vector<std::string> roomFaultsOf(const QWidget& window) {
     if (!widget->isVisibleTo(&window) || !takesRoom(*widget))
       continue;
     shown.push_back(widget);
+    if (auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty()) {
+      const QRect drawn = drawnTextOf(*label);
+      const int margin = std::min(drawn.left(), window.width() - 1 - drawn.right());
+      if (margin < kSideMargin) {
+        faults.push_back(describe(*widget) + " is drawn " + std::to_string(margin) +
+                         " px from the side of the window");
+      }
+    }
     const std::optional<Text> text = textOf(*widget);
     if (text &&
         (text->needed.width() > widget->width() || text->needed.height() > widget->height())) {
@@ -137,8 +164,8 @@ std::vector<std::string> roomFaultsOf(const QWidget& window) {
 }
 
 // Every text of the window and of the alert whole, in every language the program speaks and at
-// the interface font sizes of the common desktops, in a window that keeps its width: nothing cut,
-// nothing outside the window, nothing running under another widget.
+// interface font sizes from 9 to 14 pt, in a window that keeps its width: nothing cut, nothing
+// outside the window or closer than its margin to the sides, nothing running under another widget.
 class TextRoomTest : public testing::WindowFixture,
                      public ::testing::WithParamInterface<TextRoomCase> {};
 
@@ -162,7 +189,7 @@ TEST_P(TextRoomTest, EveryTextOfEveryStateHasTheRoomItNeeds) {
 std::vector<TextRoomCase> allCases() {
   std::vector<TextRoomCase> cases;
   for (const char* locale : {"", "de_DE", "fr_FR", "es_ES", "ja_JP"}) {
-    for (int points : {9, 10, 11})
+    for (int points = 9; points <= 14; ++points)
       cases.push_back({locale, points});
   }
   return cases;

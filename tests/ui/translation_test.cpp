@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <set>
 
@@ -50,7 +51,7 @@ struct WindowTexts {
   const char* locale;
   std::string role, selectAll, deselectAll, quit, uninstall, alertTitle, alertHeading,
       alertUninstall, cancel, notInstalled, removed, skipped, failed, failedAloud, close,
-      selfRemovalNote, notFound;
+      selfRemovalNote, notFound, selfRemovalFailed, programName;
 };
 
 const WindowTexts kEnglish = {"",
@@ -70,7 +71,9 @@ const WindowTexts kEnglish = {"",
                               "Failed: ",
                               "Close",
                               "This uninstaller will move itself to the Trash.",
-                              "Glintwave was not found on this system."};
+                              "Glintwave was not found on this system.",
+                              "This uninstaller could not move itself to the Trash.",
+                              "uninstaller"};
 
 // Names the case by its locale in the test's name and in messages.
 void PrintTo(const WindowTexts& texts, std::ostream* out) {
@@ -208,32 +211,114 @@ TEST_P(TranslatedWindowTest, LeavesNoTextInEnglishInAnyState) {
   }
 }
 
+// Each language calls the program one thing: the footer's note that it will move itself to the
+// Trash and the note that it could not both name it by the same word.
+TEST_P(TranslatedWindowTest, NamesTheProgramAlikeInBothNotesOnItsMoveToTheTrash) {
+  const WindowTexts& expected = GetParam();
+  Translations translations((QLocale(expected.locale)));
+  modelWith({"vst3"});
+  showView();
+  child<QPushButton>("uninstall").click();
+  settle();
+  view_->confirmationAlert()->uninstallButton()->click();
+  settle();
+  const std::string footer = child<QLabel>("selfRemovalNote").text().toStdString();
+  EXPECT_EQ(footer, expected.selfRemovalNote);
+
+  child<QPushButton>("close").click();
+  ASSERT_EQ(recycleRequests.size(), 1u);
+  recycleRequests.front()(SelfRemovalFailure{"/Downloads/glintwave-uninstaller", "No Trash here"});
+  settle();
+  ASSERT_NE(view_->selfRemovalFailureNote(), nullptr);
+  const std::string note = view_->selfRemovalFailureNote()->text().toStdString();
+  EXPECT_EQ(note.substr(0, note.find('\n')), expected.selfRemovalFailed);
+  EXPECT_NE(footer.find(expected.programName), std::string::npos) << footer;
+  EXPECT_NE(note.find(expected.programName), std::string::npos) << note;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, TranslatedWindowTest,
     ::testing::Values(
-        WindowTexts{"de_DE", "Deinstallationsprogramm", "Alle auswählen", "Alle abwählen",
-                    "Beenden", "Deinstallieren", "Glintwave deinstallieren?",
-                    "Folgendes wird entfernt:", "Deinstallieren", "Abbrechen", "Nicht installiert",
-                    "Entfernt", "Übersprungen", "Fehler", "Fehler: ", "Schließen",
-                    "Dieses Programm wandert in den Papierkorb.",
-                    "Glintwave wurde nicht gefunden."},
-        WindowTexts{"fr_CA", "Désinstallateur", "Tout sélectionner", "Tout désélectionner",
-                    "Quitter", "Désinstaller", "Désinstaller Glintwave\u00a0?",
-                    "Les éléments suivants seront supprimés\u00a0:", "Désinstaller", "Annuler",
-                    "Non installé", "Supprimé", "Ignoré", "Échec", "Échec\u00a0: ", "Fermer",
+        WindowTexts{"de_DE",
+                    "Deinstallationsprogramm",
+                    "Alle auswählen",
+                    "Alle abwählen",
+                    "Beenden",
+                    "Deinstallieren",
+                    "Glintwave deinstallieren?",
+                    "Folgendes wird entfernt:",
+                    "Deinstallieren",
+                    "Abbrechen",
+                    "Nicht installiert",
+                    "Entfernt",
+                    "Übersprungen",
+                    "Fehlgeschlagen",
+                    "Fehlgeschlagen: ",
+                    "Schließen",
+                    "Dieses Programm wird in den Papierkorb verschoben.",
+                    "Glintwave wurde nicht gefunden.",
+                    "Dieses Programm konnte nicht in den Papierkorb verschoben werden.",
+                    "Programm"},
+        WindowTexts{"fr_CA",
+                    "Désinstallateur",
+                    "Tout sélectionner",
+                    "Tout désélectionner",
+                    "Quitter",
+                    "Désinstaller",
+                    "Désinstaller Glintwave\u00a0?",
+                    "Les éléments suivants seront supprimés\u00a0:",
+                    "Désinstaller",
+                    "Annuler",
+                    "Non installé",
+                    "Supprimé",
+                    "Ignoré",
+                    "Échec",
+                    "Échec\u00a0: ",
+                    "Fermer",
                     "Ce programme sera mis à la corbeille.",
-                    "Glintwave est introuvable sur ce système."},
-        WindowTexts{"es_MX", "Desinstalador", "Seleccionar todo", "Deseleccionar todo", "Salir",
-                    "Desinstalar", "¿Desinstalar Glintwave?", "Se eliminará lo siguiente:",
-                    "Desinstalar", "Cancelar", "No instalado", "Eliminado", "Omitido", "Error",
-                    "Error: ", "Cerrar", "Este desinstalador se moverá a la papelera.",
-                    "No se ha encontrado Glintwave en este sistema."},
-        WindowTexts{"ja_JP", "アンインストーラー", "すべて選択", "すべての選択を解除", "終了",
-                    "アンインストール", "Glintwave をアンインストールしますか？",
-                    "以下の項目を削除します：", "アンインストール", "キャンセル", "未インストール",
-                    "削除済み", "スキップ", "失敗", "失敗：", "閉じる",
+                    "Glintwave est introuvable sur ce système.",
+                    "Ce programme n’a pas pu être mis à la corbeille.",
+                    "programme"},
+        WindowTexts{"es_MX",
+                    "Desinstalador",
+                    "Seleccionar todo",
+                    "Deseleccionar todo",
+                    "Salir",
+                    "Desinstalar",
+                    "¿Desinstalar Glintwave?",
+                    "Se eliminará lo siguiente:",
+                    "Desinstalar",
+                    "Cancelar",
+                    "No instalado",
+                    "Eliminado",
+                    "Omitido",
+                    "Fallido",
+                    "Fallido: ",
+                    "Cerrar",
+                    "Este desinstalador se moverá a la papelera.",
+                    "No se ha encontrado Glintwave.",
+                    "Este desinstalador no se ha podido mover a la papelera.",
+                    "desinstalador"},
+        WindowTexts{"ja_JP",
+                    "アンインストーラー",
+                    "すべて選択",
+                    "すべての選択を解除",
+                    "終了",
+                    "アンインストール",
+                    "Glintwave をアンインストールしますか？",
+                    "以下の項目を削除します：",
+                    "アンインストール",
+                    "キャンセル",
+                    "未インストール",
+                    "削除済み",
+                    "スキップ",
+                    "失敗",
+                    "失敗：",
+                    "閉じる",
                     "このアンインストーラーはゴミ箱に移動されます。",
-                    "このシステムに Glintwave は見つかりませんでした。"},
+                    "Glintwave は見つかりませんでした。",
+                    "このアンインストーラーをゴミ箱に移動できませんでした。",
+                    "アンインストーラー"},
         // Languages the program does not speak, and the C locale: English throughout, the
         // toolkit's Cancel included, although Qt itself speaks Italian.
         englishFor("it_IT"), englishFor("pt_BR"), englishFor("C"), englishFor("en_GB")),
