@@ -11,9 +11,9 @@ import sys
 import tempfile
 
 plugin_path = os.path.join(sys.argv[1], "deploy/ansible/roles/glintwave_removal/action_plugins/glintwave_fleet_report.py")
-spec = importlib.util.spec_from_file_location("glintwave_fleet_report", plugin_path)
-plugin = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(plugin)
+plugin_source = importlib.util.spec_from_file_location("glintwave_fleet_report", plugin_path)
+plugin = importlib.util.module_from_spec(plugin_source)
+plugin_source.loader.exec_module(plugin)
 
 failures = []
 
