@@ -35,8 +35,11 @@ void appendItemLines(std::string& script, const std::vector<std::string>& paths,
       script += '\n';
     script += line;
   };
+  // The run refuses a batch whose component holds a mount point, but one could appear after that
+  // look: rm itself then keeps to the component's own file system (its device; a bind mount of
+  // the same file system is caught by the look alone) and names what it skipped.
   for (const auto& path : paths)
-    appendLine("/bin/rm -rf " + shellQuote(path));
+    appendLine("/bin/rm -rf --one-file-system " + shellQuote(path));
   for (const auto& folder : pruneParents)
     appendLine("d=" + shellQuote(folder) + std::string(kPruneTail));
 }

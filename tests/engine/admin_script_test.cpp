@@ -56,20 +56,23 @@ TEST_F(AdminScriptTest, APruneLineEndsInTheFixedShellFragment) {
 TEST_F(AdminScriptTest, AllFourSystemComponentsGiveTheFiveLineScriptAndSource) {
   const std::string script = adminScript(catalogItems(testing::kSystemComponents));
   const std::string expected =
-      "/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
-      "/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'\n"
-      "/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'\n"
-      "/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
+      "/bin/rm -rf --one-file-system '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
+      "/bin/rm -rf --one-file-system '/Library/Audio/Plug-Ins/Components/Glintwave.component'\n"
+      "/bin/rm -rf --one-file-system '/Library/Application "
+      "Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'\n"
+      "/bin/rm -rf --one-file-system '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
       "d='/Library/Application Support/[Korvane] Ulmstead" +
       kPruneTail;
   EXPECT_EQ(script, expected);
 
   const std::string source = privilegedSource(script);
   const std::string expectedSource =
-      "do shell script \"/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
-      "/bin/rm -rf '/Library/Audio/Plug-Ins/Components/Glintwave.component'\n"
-      "/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'\n"
-      "/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
+      "do shell script \"/bin/rm -rf --one-file-system "
+      "'/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
+      "/bin/rm -rf --one-file-system '/Library/Audio/Plug-Ins/Components/Glintwave.component'\n"
+      "/bin/rm -rf --one-file-system '/Library/Application "
+      "Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'\n"
+      "/bin/rm -rf --one-file-system '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
       "d='/Library/Application Support/[Korvane] Ulmstead'; [ -d \\\"$d\\\" ] && "
       "[ -z \\\"$(ls -A \\\"$d\\\" 2>/dev/null | grep -Fvx .DS_Store)\\\" ] && "
       "{ /bin/rm -f \\\"$d/.DS_Store\\\"; /bin/rmdir \\\"$d\\\" 2>/dev/null; } ; true"
@@ -78,13 +81,15 @@ TEST_F(AdminScriptTest, AllFourSystemComponentsGiveTheFiveLineScriptAndSource) {
 }
 
 TEST_F(AdminScriptTest, EachItemsRemovalLinesComeBeforeItsPruneLines) {
-  EXPECT_EQ(adminScript(catalogItems({"factory-presets"})),
-            "/bin/rm -rf '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
-            "d='/Library/Application Support/[Korvane] Ulmstead" +
-                kPruneTail);
+  EXPECT_EQ(
+      adminScript(catalogItems({"factory-presets"})),
+      "/bin/rm -rf --one-file-system '/Library/Application Support/[Korvane] Ulmstead/Glintwave'\n"
+      "d='/Library/Application Support/[Korvane] Ulmstead" +
+          kPruneTail);
   EXPECT_EQ(adminScript(catalogItems({"vst3", "aax"})),
-            "/bin/rm -rf '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
-            "/bin/rm -rf '/Library/Application Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'");
+            "/bin/rm -rf --one-file-system '/Library/Audio/Plug-Ins/VST3/Glintwave.vst3'\n"
+            "/bin/rm -rf --one-file-system '/Library/Application "
+            "Support/Avid/Audio/Plug-Ins/Glintwave.aaxplugin'");
 
   const auto item =
       std::make_shared<RemovalItem>(RemovalItem::Definition{.title = "Two paths",
@@ -94,10 +99,11 @@ TEST_F(AdminScriptTest, EachItemsRemovalLinesComeBeforeItsPruneLines) {
                                                             .requiresAdmin = true,
                                                             .defaultSelected = true},
                                     PosixFileManager());
-  EXPECT_EQ(adminScript({item, item}), "/bin/rm -rf '/a'\n/bin/rm -rf '/b'\nd='/p1" + kPruneTail +
-                                           "\nd='/p2" + kPruneTail +
-                                           "\n/bin/rm -rf '/a'\n/bin/rm -rf '/b'\nd='/p1" +
-                                           kPruneTail + "\nd='/p2" + kPruneTail);
+  EXPECT_EQ(adminScript({item, item}),
+            "/bin/rm -rf --one-file-system '/a'\n/bin/rm -rf --one-file-system '/b'\nd='/p1" +
+                kPruneTail + "\nd='/p2" + kPruneTail +
+                "\n/bin/rm -rf --one-file-system '/a'\n/bin/rm -rf --one-file-system '/b'\nd='/p1" +
+                kPruneTail + "\nd='/p2" + kPruneTail);
   EXPECT_EQ(adminScript({}), "");
 }
 

@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/admin_script.h"
 #include "model/uninstall_model.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/shell_script_bridge.h"
@@ -115,6 +117,32 @@ class FaultTest : public testing::SandboxedTest {
   testing::RealBridge bridge_;
   std::optional<UninstallModel> model_;
 };
+
+// Another file system mounted inside a system component after the run's own look, when the batch
+// is already composed: the script's removal keeps to the component's file system, leaves the
+// mounted folder whole and says so in rm's own words, which the run reads as the reason.
+TEST_F(FaultTest, TheBatchItselfNeverCrossesIntoAnotherFileSystem) {
+  const auto& model = prepare({"factory-presets"});
+  const std::string shared = pathOf("factory-presets") + "/Shared";
+  std::filesystem::create_directories(shared);
+  ASSERT_EQ(::mount("tmpfs", shared.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+  writeFile(shared + "/My.preset", "mine");
+
+  std::vector<std::shared_ptr<RemovalItem>> presets;
+  std::ranges::copy_if(model.items(), std::back_inserter(presets),
+                       [](const auto& item) { return item->name() == "factory-presets"; });
+  testing::RealBridge bridge;
+  const AdminResult result = runAdminScript(adminScript(presets), bridge);
+  const bool kept = entryExists(shared + "/My.preset");
+  ::umount2(shared.c_str(), MNT_DETACH);
+
+  EXPECT_TRUE(kept) << "the mounted file system was emptied";
+  // The batch's last line prunes and never fails, so only rm's words tell.
+  EXPECT_NE(
+      result.words().find("/bin/rm: skipping '" + shared + "', since it's on a different device"),
+      std::string::npos)
+      << result.words();
+}
 
 TEST_F(FaultTest, AReadOnlyUserComponentFailsItAndLosesNothingElse) {
   auto& model = prepare(testing::kUserComponents);
