@@ -34,18 +34,10 @@ mount -t tmpfs -o mode=755 tmpfs "$scratch"
 
 # make_root FOLDER: a host's root.
 make_root() {
-  local root=$1 node
+  local root=$1
   mkdir -p "$root"
   bind_host_folders "$root"
-  mkdir -m 755 "$root/home" "$root/run" "$root/Library" "$root/dev" "$root/proc"
-  mkdir -m 700 "$root/root"
-  mkdir -m 1777 "$root/tmp"
-  mount -t proc proc "$root/proc"
-  for node in null zero full random urandom tty; do
-    : >"$root/dev/$node"
-    mount --bind "/dev/$node" "$root/dev/$node"
-  done
-  ln -s /proc/self/fd "$root/dev/fd"
+  make_private_folders "$root"
   # The program under test, wherever the build lies.
   bind_read_only "$(dirname "$program")" "$root$(dirname "$program")"
 }

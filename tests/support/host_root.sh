@@ -8,6 +8,21 @@ bind_read_only() {
   mount -o remount,bind,ro "$2"
 }
 
+# make_private_folders ROOT: the folders a private root makes its own, fresh: /home, /run,
+# /Library, /root (0700), /tmp (1777), its own /proc, and a /dev of the machine's harmless nodes.
+make_private_folders() {
+  local root=$1 node
+  mkdir -m 755 "$root/home" "$root/run" "$root/Library" "$root/dev" "$root/proc"
+  mkdir -m 700 "$root/root"
+  mkdir -m 1777 "$root/tmp"
+  mount -t proc proc "$root/proc"
+  for node in null zero full random urandom tty; do
+    : >"$root/dev/$node"
+    mount --bind "/dev/$node" "$root/dev/$node"
+  done
+  ln -s /proc/self/fd "$root/dev/fd"
+}
+
 # bind_host_folders ROOT: the machine's top-level folders in ROOT, read-only, and its top-level
 # links as they are; the folders a private root makes its own (/proc, /dev, /tmp, /home, /root,
 # /run, /Library) are left for the caller.

@@ -28,15 +28,8 @@ for entry in /*; do
       ;;
   esac
 done
-mkdir -m 755 "$root/home" "$root/run" "$root/run/sshd" "$root/Library" "$root/dev" "$root/proc"
-mkdir -m 700 "$root/root"
-mkdir -m 1777 "$root/tmp"
-mount -t proc proc "$root/proc"
-for node in null zero full random urandom tty; do
-  : >"$root/dev/$node"
-  mount --bind "/dev/$node" "$root/dev/$node"
-done
-ln -s /proc/self/fd "$root/dev/fd"
+make_private_folders "$root"
+mkdir -m 755 "$root/run/sshd"
 mkdir "$root/dev/pts"
 mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
 ln -s pts/ptmx "$root/dev/ptmx"
