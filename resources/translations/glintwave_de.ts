@@ -88,6 +88,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
   --user NAME...    as root: also the home components of the named accounts
+  --account-timeout SECONDS
+                    give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
   --version         show the version and end
 
@@ -116,6 +118,9 @@ Entfernt das Audio-Plug-in Glintwave. Ohne Optionen öffnet es sein Fenster.
   --all-users       als root: auch die Komponenten im Home-Ordner jedes Kontos
   --user NAME...    als root: auch die Komponenten im Home-Ordner der
                     genannten Konten
+  --account-timeout SEKUNDEN
+                    das Entfernen in einem Konto nach SEKUNDEN abbrechen
+                    (Standard: 300)
   --help            diese Hilfe zeigen und enden
   --version         die Version zeigen und enden
 
@@ -149,6 +154,14 @@ Rückgabewert:
     <message>
         <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
         <translation>%1 braucht root-Rechte: Führen Sie es als root aus, zum Beispiel mit sudo. Nichts wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --all-users or --user.</source>
+        <translation>%1 kann nur mit --all-users oder --user verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--account-timeout needs a number of seconds from 1 to 86400, not “%1”.</source>
+        <translation>--account-timeout braucht eine Zahl von Sekunden von 1 bis 86400, nicht „%1“.</translation>
     </message>
     <message>
         <source>Unknown account “%1”.</source>

@@ -88,6 +88,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
   --user NAME...    as root: also the home components of the named accounts
+  --account-timeout SECONDS
+                    give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
   --version         show the version and end
 
@@ -117,6 +119,9 @@ Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
                       personal de cada cuenta
   --user NOMBRE...    como root: también los componentes de la carpeta
                       personal de las cuentas nombradas
+  --account-timeout SEGUNDOS
+                      abandonar la eliminación en una cuenta tras SEGUNDOS
+                      (300 por omisión)
   --help              mostrar esta ayuda y terminar
   --version           mostrar la versión y terminar
 
@@ -150,6 +155,14 @@ Estado de salida:
     <message>
         <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
         <translation>%1 necesita derechos de root: ejecútelo como root, por ejemplo con sudo. No se eliminó nada.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --all-users or --user.</source>
+        <translation>%1 solo se puede usar con --all-users o --user.</translation>
+    </message>
+    <message>
+        <source>--account-timeout needs a number of seconds from 1 to 86400, not “%1”.</source>
+        <translation>--account-timeout necesita un número de segundos de 1 a 86400, no «%1».</translation>
     </message>
     <message>
         <source>Unknown account “%1”.</source>

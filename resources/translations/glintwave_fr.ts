@@ -88,6 +88,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
   --user NAME...    as root: also the home components of the named accounts
+  --account-timeout SECONDS
+                    give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
   --version         show the version and end
 
@@ -117,6 +119,9 @@ Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
                     chaque compte
   --user NOM...     en root : aussi les composants du dossier personnel des
                     comptes nommés
+  --account-timeout SECONDES
+                    abandonner la suppression dans un compte après SECONDES
+                    (300 par défaut)
   --help            afficher cette aide et terminer
   --version         afficher la version et terminer
 
@@ -150,6 +155,14 @@ Code de sortie :
     <message>
         <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
         <translation>%1 demande les droits de root : lancez-le en root, par exemple avec sudo. Rien n’a été supprimé.</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --all-users or --user.</source>
+        <translation>%1 ne peut être utilisé qu’avec --all-users ou --user.</translation>
+    </message>
+    <message>
+        <source>--account-timeout needs a number of seconds from 1 to 86400, not “%1”.</source>
+        <translation>--account-timeout attend un nombre de secondes de 1 à 86400, pas « %1 ».</translation>
     </message>
     <message>
         <source>Unknown account “%1”.</source>

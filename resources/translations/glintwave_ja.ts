@@ -88,6 +88,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
   --user NAME...    as root: also the home components of the named accounts
+  --account-timeout SECONDS
+                    give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
   --version         show the version and end
 
@@ -121,6 +123,9 @@ Exit status:
                     のコンポーネントも対象にする
   --user 名前...    root として: 指定したアカウントのホームフォルダー
                     のコンポーネントも対象にする
+  --account-timeout 秒数
+                    1 つのアカウントでの削除を秒数で打ち切る
+                    (既定は 300)
   --help            このヘルプを表示して終了する
   --version         バージョンを表示して終了する
 
@@ -155,6 +160,14 @@ Exit status:
     <message>
         <source>%1 needs root rights: run it as root, for example with sudo. Nothing was removed.</source>
         <translation>%1 には root 権限が必要です。root として、たとえば sudo で実行してください。何も削除されませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 can only be used with --all-users or --user.</source>
+        <translation>%1 は --all-users または --user と一緒にしか使えません。</translation>
+    </message>
+    <message>
+        <source>--account-timeout needs a number of seconds from 1 to 86400, not “%1”.</source>
+        <translation>--account-timeout には 1 から 86400 までの秒数が必要です。「%1」は使えません。</translation>
     </message>
     <message>
         <source>Unknown account “%1”.</source>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "items/catalog.h"
@@ -11,7 +12,10 @@ namespace glintwave {
 namespace {
 
 // Which action an option may go with.
-enum class Needs { nothing, remove, listOrRemove };
+enum class Needs { nothing, remove, listOrRemove, accounts };
+
+constexpr std::string_view kAccountTimeout = "--account-timeout";
+constexpr int kLongestTimeout = 24 * 60 * 60;
 
 struct OptionRule {
   std::string_view name;
@@ -31,11 +35,30 @@ constexpr std::array kOptions = {
     OptionRule{"--json", Needs::listOrRemove},
     OptionRule{"--all-users", Needs::listOrRemove},
     OptionRule{"--user", Needs::listOrRemove},
+    OptionRule{kAccountTimeout, Needs::accounts},
 };
 
+// The option an argument gives: "--account-timeout=60" gives --account-timeout, with its value.
+std::string_view optionOf(std::string_view argument) {
+  if (argument.starts_with(kAccountTimeout) &&
+      argument.substr(kAccountTimeout.size()).starts_with('='))
+    return kAccountTimeout;
+  return argument;
+}
+
 const OptionRule* ruleFor(std::string_view argument) {
-  const auto rule = std::ranges::find(kOptions, argument, &OptionRule::name);
+  const auto rule = std::ranges::find(kOptions, optionOf(argument), &OptionRule::name);
   return rule == kOptions.end() ? nullptr : &*rule;
+}
+
+// Whole seconds from 1 to a day, written in digits alone.
+std::optional<std::chrono::seconds> timeoutFrom(std::string_view text) {
+  int seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || text.front() == '-' || error != std::errc() ||
+      end != text.data() + text.size() || seconds < 1 || seconds > kLongestTimeout)
+    return std::nullopt;
+  return std::chrono::seconds(seconds);
 }
 
 bool contains(const std::vector<std::string>& list, std::string_view value) {
@@ -65,20 +88,30 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     return line;
   }
 
-  // The words after --user, up to the next option, name accounts; every other word names a
-  // component.
+  // The words after --user, up to the next option, name accounts; the word after
+  // --account-timeout is its value; every other word names a component.
   std::vector<std::string> options;
   std::vector<std::string> positional;
   bool accountNames = false;
-  for (const auto& argument : arguments) {
-    if (argument.starts_with('-')) {
-      if (!ruleFor(argument))
-        return line.fail(UsageError::Kind::unknownOption, argument);
-      options.push_back(argument);
-      accountNames = argument == "--user";
-    } else {
-      (accountNames ? line.accountNames_ : positional).push_back(argument);
+  for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+    if (!argument->starts_with('-')) {
+      (accountNames ? line.accountNames_ : positional).push_back(*argument);
+      continue;
     }
+    if (!ruleFor(*argument))
+      return line.fail(UsageError::Kind::unknownOption, *argument);
+    options.emplace_back(optionOf(*argument));
+    accountNames = *argument == "--user";
+    if (options.back() != kAccountTimeout)
+      continue;
+    std::string value;
+    if (*argument != kAccountTimeout)
+      value = argument->substr(kAccountTimeout.size() + 1);
+    else if (std::next(argument) != arguments.end())
+      value = *++argument;
+    line.accountTimeout_ = timeoutFrom(value);
+    if (!line.accountTimeout_)
+      return line.fail(UsageError::Kind::badTimeout, value);
   }
   return line.chooseAction(options, std::move(positional));
 }
@@ -106,6 +139,9 @@ CommandLine& CommandLine::chooseAction(const std::vector<std::string>& options,
 
   if (given("--all-users") && given("--user"))
     return fail(UsageError::Kind::allUsersAndUser);
+  if (const auto option = firstNeeding(Needs::accounts);
+      option != options.end() && !given("--all-users") && !given("--user"))
+    return fail(UsageError::Kind::needsAccounts, *option);
   if (given("--user") && accountNames_.empty())
     return fail(UsageError::Kind::noAccountNames);
   accounts_ = given("--all-users") ? Accounts::every

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct UsageError {
     unexpectedArgument,
     allUsersAndUser,
     noAccountNames,
+    needsAccounts,
+    badTimeout,
   };
   Kind kind = Kind::none;
   std::string argument;
@@ -49,6 +53,9 @@ class CommandLine {
   Accounts accounts() const { return accounts_; }
   // The account names given to --user, as typed, in the order given.
   const std::vector<std::string>& accountNames() const { return accountNames_; }
+  // How long one account's removal may take, as --account-timeout gives it; nothing when it is
+  // not given.
+  std::optional<std::chrono::seconds> accountTimeout() const { return accountTimeout_; }
   bool assumeYes() const { return assumeYes_; }
   bool dryRun() const { return dryRun_; }
   bool json() const { return json_; }
@@ -65,6 +72,7 @@ class CommandLine {
   std::vector<std::string> names_;
   Accounts accounts_ = Accounts::own;
   std::vector<std::string> accountNames_;
+  std::optional<std::chrono::seconds> accountTimeout_;
   bool assumeYes_ = false;
   bool dryRun_ = false;
   bool json_ = false;

@@ -20,6 +20,7 @@
 
 #include "app/authorisation_refusal.h"
 #include "app/display_session.h"
+#include "app/report_escaping.h"
 #include "app/translations.h"
 #include "items/catalog.h"
 
@@ -63,6 +64,8 @@ std::string helpText() {
              "  --json            write the report as one JSON object to standard output\n"
              "  --all-users       as root: also the home components of every account\n"
              "  --user NAME...    as root: also the home components of the named accounts\n"
+             "  --account-timeout SECONDS\n"
+             "                    give up on an account's removal after SECONDS (default 300)\n"
              "  --help            show this help and end\n"
              "  --version         show the version and end\n"
              "\n"
@@ -80,13 +83,15 @@ std::string helpText() {
 }
 
 std::string usageErrorText(const UsageError& error) {
+  // What was typed reaches the terminal escaped: an argument may come from a script's variables.
+  const std::string argument = terminalText(error.argument);
   switch (error.kind) {
     case UsageError::Kind::unknownOption:
-      return translated(QT_TRANSLATE_NOOP("CommandLine", "Unknown option “%1”."), error.argument);
+      return translated(QT_TRANSLATE_NOOP("CommandLine", "Unknown option “%1”."), argument);
     case UsageError::Kind::unknownComponent:
       return QCoreApplication::translate("CommandLine",
                                          "Unknown component “%1”. The components are: %2.")
-          .arg(QString::fromStdString(error.argument), QString::fromStdString(nameList()))
+          .arg(QString::fromStdString(argument), QString::fromStdString(nameList()))
           .toStdString();
     case UsageError::Kind::listAndRemove:
       return translated(
@@ -99,19 +104,27 @@ std::string usageErrorText(const UsageError& error) {
           "CommandLine", "--remove takes either --all or names of components, not both."));
     case UsageError::Kind::needsRemove:
       return translated(QT_TRANSLATE_NOOP("CommandLine", "%1 can only be used with --remove."),
-                        error.argument);
+                        argument);
     case UsageError::Kind::needsListOrRemove:
       return translated(
           QT_TRANSLATE_NOOP("CommandLine", "%1 can only be used with --list or --remove."),
-          error.argument);
+          argument);
     case UsageError::Kind::unexpectedArgument:
-      return translated(QT_TRANSLATE_NOOP("CommandLine", "Unexpected argument “%1”."),
-                        error.argument);
+      return translated(QT_TRANSLATE_NOOP("CommandLine", "Unexpected argument “%1”."), argument);
     case UsageError::Kind::allUsersAndUser:
       return translated(
           QT_TRANSLATE_NOOP("CommandLine", "--all-users and --user cannot be used together."));
     case UsageError::Kind::noAccountNames:
       return translated(QT_TRANSLATE_NOOP("CommandLine", "--user needs the names of accounts."));
+    case UsageError::Kind::needsAccounts:
+      return translated(
+          QT_TRANSLATE_NOOP("CommandLine", "%1 can only be used with --all-users or --user."),
+          argument);
+    case UsageError::Kind::badTimeout:
+      return translated(QT_TRANSLATE_NOOP("CommandLine",
+                                          "--account-timeout needs a number of seconds from 1 to "
+                                          "86400, not “%1”."),
+                        argument);
     case UsageError::Kind::none:
       break;
   }
@@ -257,7 +270,7 @@ std::optional<ExitStatus> CommandLineFrontEnd::chooseAccounts(const CommandLine&
   if (!chosen->unknownNames.empty()) {
     console_.messages << "glintwave-uninstaller: "
                       << translated(QT_TRANSLATE_NOOP("CommandLine", "Unknown account “%1”."),
-                                    chosen->unknownNames.front())
+                                    terminalText(chosen->unknownNames.front()))
                       << '\n'
                       << seeHelp() << '\n';
     return ExitStatus::usage;
@@ -409,7 +422,8 @@ int runCommandLine(int& argc, char** argv, const CommandLine& line) {
                    : std::make_unique<UninstallModel>(
                          buildItems(systemComponentDefinitions(), machine.files), machine.files,
                          machine.bridge);
-  AccountRun accounts(machine.accounts, machine.accountProcess, machine.files, machine.bridge);
+  AccountRun accounts(machine.accounts, machine.accountProcess, machine.files, machine.bridge,
+                      line.accountTimeout().value_or(AccountRun::kDefaultTimeout));
   // The report is kept until the end and written in one go, so that its one write decides
   // whether it arrived.
   std::ostringstream report;

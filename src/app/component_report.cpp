@@ -47,6 +47,25 @@ std::string_view accountStatusWord(AccountOutcome::State state) {
   return {};
 }
 
+// The stable code of why an account was not examined, for scripts; documented in the README and
+// the manual.
+std::optional<std::string> accountCode(AccountOutcome::Cause cause) {
+  using enum AccountOutcome::Cause;
+  switch (cause) {
+    case none:
+      return std::nullopt;
+    case noHome:
+      return "no-home";
+    case untrustedHome:
+      return "home-refused";
+    case timedOut:
+      return "timed-out";
+    case noAnswer:
+      return "no-answer";
+  }
+  return std::nullopt;
+}
+
 // The stable code of a failure's reason, for scripts; documented in the README and the manual.
 std::string_view reasonCode(ItemStatus::Reason reason) {
   using enum ItemStatus::Reason;
@@ -187,11 +206,12 @@ ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) : sta
 void ComponentReport::addAccounts(const std::vector<AccountOutcome>& outcomes) {
   withAccounts_ = true;
   for (const auto& outcome : outcomes) {
+    const bool examined = outcome.state == AccountOutcome::State::examined;
     AccountBlock block{.account = outcome.account,
+                       .state = outcome.state,
                        .status = std::string(accountStatusWord(outcome.state)),
-                       .reason = outcome.state == AccountOutcome::State::examined
-                                     ? std::nullopt
-                                     : std::optional(outcome.reason),
+                       .reason = examined ? std::nullopt : std::optional(outcome.reason),
+                       .code = examined ? std::nullopt : accountCode(outcome.cause),
                        .lines = {}};
     const auto definitions = homeComponentDefinitions(outcome.account.home);
     for (const auto& component : outcome.components) {
@@ -234,6 +254,7 @@ std::string ComponentReport::json() const {
             ", \"home\": " + jsonString(block.account.home) +
             ", \"status\": " + jsonString(block.status) +
             ", \"reason\": " + (block.reason ? jsonString(*block.reason) : "null") +
+            ", \"code\": " + (block.code ? jsonString(*block.code) : "null") +
             ", \"components\": " + jsonLines(block.lines, "\n    ") + "}";
   }
   return text + (accounts_.empty() ? "]}\n" : "\n]}\n");
@@ -252,7 +273,7 @@ std::string ComponentReport::text(bool (*include)(const Line&)) const {
   std::vector<std::pair<const AccountBlock*, std::vector<const Line*>>> blocks;
   for (const auto& block : accounts_) {
     auto lines = accepted(block.lines);
-    const bool worthSaying = block.status != "left-out" && block.reason;
+    const bool worthSaying = block.state != AccountOutcome::State::leftOut && block.reason;
     if (!lines.empty() || worthSaying || !include)
       blocks.emplace_back(&block, std::move(lines));
   }

@@ -40,8 +40,12 @@ class ComponentReport {
   // "failed"), why when it was not examined, and its home components when it was.
   struct AccountBlock {
     Account account;
+    AccountOutcome::State state = AccountOutcome::State::examined;
     std::string status;
     std::optional<std::string> reason;
+    // The stable code of why it was not examined, for scripts: "no-home", "home-refused",
+    // "timed-out" or "no-answer"; nothing when it was examined.
+    std::optional<std::string> code;
     std::vector<Line> lines = {};
   };
 

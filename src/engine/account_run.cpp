@@ -11,7 +11,19 @@ namespace glintwave {
 namespace {
 
 AccountOutcome withState(const Account& account, AccountOutcome::State state, std::string reason) {
-  return {.account = account, .state = state, .reason = std::move(reason)};
+  using enum AccountOutcome::State;
+  using Cause = AccountOutcome::Cause;
+  const Cause cause = state == leftOut   ? Cause::noHome
+                      : state == refused ? Cause::untrustedHome
+                                         : Cause::noAnswer;
+  return {.account = account, .state = state, .cause = cause, .reason = std::move(reason)};
+}
+
+AccountOutcome failedAsAccount(const Account& account, const Failure& failure) {
+  AccountOutcome outcome = withState(account, AccountOutcome::State::failed, failure.message);
+  if (failure.code == std::errc::timed_out)
+    outcome.cause = AccountOutcome::Cause::timedOut;
+  return outcome;
 }
 
 std::string quoted(const std::string& path) {
@@ -116,6 +128,25 @@ Result<ChosenAccounts> AccountRun::choose(const AccountChoice& choice) const {
   return chosen;
 }
 
+std::optional<std::string> plainHome(std::string_view home) {
+  if (!home.starts_with('/'))
+    return std::string(home);
+  std::string plain;
+  std::size_t start = 0;
+  while (start <= home.size()) {
+    const std::size_t end = std::min(home.find('/', start), home.size());
+    const std::string_view name = home.substr(start, end - start);
+    if (name == "..")
+      return std::nullopt;
+    if (!name.empty() && name != ".") {
+      plain += '/';
+      plain += name;
+    }
+    start = end + 1;
+  }
+  return plain.empty() ? "/" : plain;
+}
+
 std::optional<AccountOutcome> AccountRun::refusalOf(const Account& account) const {
   using State = AccountOutcome::State;
   const std::string& home = account.home;
@@ -141,6 +172,15 @@ std::optional<AccountOutcome> AccountRun::refusalOf(const Account& account) cons
       return withState(
           account, State::refused,
           "The home folder " + quoted(home) + " is not a folder; nothing of it was touched");
+    case HomeEntry::Kind::userMount:
+      // The account's own file system is the account's business: only its child, under its
+      // deadline, looks at it.
+      if (entry->owner == account.uid)
+        return std::nullopt;
+      return withState(account, State::refused,
+                       "The home folder " + quoted(home) +
+                           " is on a file system that another user mounted; nothing of it was "
+                           "touched");
     case HomeEntry::Kind::folder:
       break;
   }
@@ -151,24 +191,34 @@ std::optional<AccountOutcome> AccountRun::refusalOf(const Account& account) cons
   return std::nullopt;
 }
 
-AccountOutcome AccountRun::perform(const Account& account, const std::vector<std::string>& names,
+AccountOutcome AccountRun::perform(const Account& listed, const std::vector<std::string>& names,
                                    AccountWork work) {
+  const auto home = plainHome(listed.home);
+  if (!home)
+    return withState(listed, AccountOutcome::State::refused,
+                     "The home folder " + quoted(listed.home) +
+                         " is spelled with “..”, which is not followed; nothing of it was touched");
+  Account account = listed;
+  account.home = *home;
   if (auto refusal = refusalOf(account))
     return std::move(*refusal);
-  const auto answer = process_.runAs(account, [&] {
-    // From here on this is the account's own process: it probes and removes as the account.
-    const auto items = buildItems(homeComponentDefinitions(account.home), files_);
-    for (const auto& item : items)
-      item->setSelected(item->found() && std::ranges::find(names, item->name()) != names.end());
-    if (work == AccountWork::remove)
-      RemovalRun(files_, bridge_).perform(items);
-    std::vector<ComponentOutcome> outcomes;
-    for (const auto& item : items)
-      outcomes.push_back({item->name(), item->found(), item->selected(), item->status()});
-    return encodeOutcomes(outcomes);
-  });
+  const auto answer = process_.runAs(
+      account,
+      [&] {
+        // From here on this is the account's own process: it probes and removes as the account.
+        const auto items = buildItems(homeComponentDefinitions(account.home), files_);
+        for (const auto& item : items)
+          item->setSelected(item->found() && std::ranges::find(names, item->name()) != names.end());
+        if (work == AccountWork::remove)
+          RemovalRun(files_, bridge_).perform(items);
+        std::vector<ComponentOutcome> outcomes;
+        for (const auto& item : items)
+          outcomes.push_back({item->name(), item->found(), item->selected(), item->status()});
+        return encodeOutcomes(outcomes);
+      },
+      timeout_);
   if (!answer)
-    return withState(account, AccountOutcome::State::failed, answer.failure().message);
+    return failedAsAccount(account, answer.failure());
   auto outcomes = decodeOutcomes(*answer);
   if (!outcomes)
     return withState(account, AccountOutcome::State::failed,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "items/item_status.h"
@@ -57,8 +59,22 @@ struct AccountOutcome {
     failed,
   };
 
+  // Why an account was not examined, for scripts to decide on; each names its state too.
+  enum class Cause {
+    none,
+    // left out: it has no home folder, or its home folder is the root folder.
+    noHome,
+    // refused: its home folder, or the way to it, cannot be trusted.
+    untrustedHome,
+    // failed: the removal as the account did not end within its time and was stopped.
+    timedOut,
+    // failed: the removal as the account ended without a whole, readable report.
+    noAnswer,
+  };
+
   Account account;
   State state = State::examined;
+  Cause cause = Cause::none;
   // Why, unless the state is `examined`.
   std::string reason = {};
   // The three home components, in catalog order, when the state is `examined`.
@@ -72,15 +88,19 @@ struct AccountOutcome {
 // not its business.
 class AccountRun {
  public:
+  // How long one account's removal may take before it is stopped and the run goes on without it.
+  static constexpr std::chrono::seconds kDefaultTimeout{300};
+
   AccountRun(const AccountDatabase& database, AccountProcess& process, FileManager& files,
-             ScriptingBridge& bridge)
-      : database_(database), process_(process), files_(files), bridge_(bridge) {}
+             ScriptingBridge& bridge, std::chrono::milliseconds timeout = kDefaultTimeout)
+      : database_(database), process_(process), files_(files), bridge_(bridge), timeout_(timeout) {}
 
   // The accounts `choice` names: for `every`, the ordinary ones and root, in the database's order;
   // for `named`, the named ones in the order given, each once.
   Result<ChosenAccounts> choose(const AccountChoice& choice) const;
 
-  // Does `work` for `account`'s home components among `names` (the others are only probed).
+  // Does `work` for `account`'s home components among `names` (the others are only probed). The
+  // outcome's account has its home folder spelled plainly (see plainHome).
   AccountOutcome perform(const Account& account, const std::vector<std::string>& names,
                          AccountWork work);
 
@@ -91,7 +111,13 @@ class AccountRun {
   AccountProcess& process_;
   FileManager& files_;
   ScriptingBridge& bridge_;
+  std::chrono::milliseconds timeout_;
 };
+
+// A home folder as the user database may spell it, without its repeated "/", its "." names and a
+// final "/": "/home//dave/." is "/home/dave". Nothing for a path with a ".." name, which only the
+// file system can resolve, through links the database's word does not vouch for.
+std::optional<std::string> plainHome(std::string_view home);
 
 // The outcomes as the bytes the child sends back, and those bytes read back; nothing when the
 // bytes are not a whole, well-formed answer.

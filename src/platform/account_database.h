@@ -31,7 +31,10 @@ struct UidRange {
 // without looking inside.
 struct HomeEntry {
   // `root` is a folder that is the root of the file system, however the path spells it.
-  enum class Kind { missing, folder, root, link, other };
+  // `userMount` is a file system that an ordinary user mounted, at the home folder or above it:
+  // root does not look at it, since its server answers as it pleases, or never; `owner` is then
+  // the user who mounted it.
+  enum class Kind { missing, folder, root, link, other, userMount };
   Kind kind = Kind::missing;
   std::uint32_t owner = 0;
 
@@ -51,7 +54,8 @@ class AccountDatabase {
   // The ids of ordinary accounts on this system.
   virtual UidRange ordinaryUids() const = 0;
 
-  // The entry at `home`, which the caller has checked is on a way that only root can change.
+  // The entry at `home`, which the caller has checked is on a way that only root can change. It
+  // never touches a file system that an ordinary user mounted.
   virtual Result<HomeEntry> homeEntry(const std::string& home) const = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -16,9 +17,13 @@ class AccountProcess {
   virtual ~AccountProcess() = default;
 
   // Runs `work` as `account` and gives back what it returned; a Failure when the child could not
-  // be started, could not become the account, or ended without giving its whole answer.
+  // be started, could not become the account, or ended without giving its whole answer. A child
+  // that has not answered and ended within `timeout` (stopped, or waiting on a file system that
+  // does not answer) is killed and left behind, and the Failure's code is std::errc::timed_out:
+  // the caller never waits longer than that for one account.
   virtual Result<std::string> runAs(const Account& account,
-                                    const std::function<std::string()>& work) = 0;
+                                    const std::function<std::string()>& work,
+                                    std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace glintwave

@@ -50,7 +50,8 @@ class FileManager {
 
   // Removes the entry and everything below it without ever following a symbolic link: a link is
   // removed itself and its target is left alone. Nothing on success; otherwise a Failure whose
-  // message names the entry and the reason.
+  // message names the entry and the reason. An entry that vanishes while it is being removed
+  // (someone else removed it first) is no failure: a check after the removal tells what is left.
   virtual std::optional<Failure> removeItem(const std::string& path) = 0;
 
   // Removes a file or a link, never a folder: a folder at the path stays, with everything in it.

@@ -8,13 +8,16 @@ Usage: accounts_test.py PROGRAM
 """
 import json
 import os
+import select
 import subprocess
 import sys
+import time
 
 PROGRAM = sys.argv[1]
 PLAIN_ENV = {"HOME": "/root", "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 HOME_NAMES = ["settings", "user-presets", "au-presets"]
-ACCOUNT_KEYS = ["name", "uid", "home", "status", "reason", "components"]
+ACCOUNT_KEYS = ["name", "uid", "home", "status", "reason", "code", "components"]
+CODES = {"examined": None, "refused": "home-refused", "left-out": "no-home"}
 IDS = {"root": 0, "alice": 61001, "bob": 61002, "carol": 61003, "erin": 61005}
 
 # Every folder the test fills, and nothing else: never all of /home or /root.
@@ -121,6 +124,9 @@ def check_shape(case, report):
         else:
             check(case, account["components"] == [] and account["reason"],
                   f"{account['name']} {account['status']} without a reason or with components")
+        if account["status"] in CODES:
+            check(case, account["code"] == CODES[account["status"]],
+                  f"{account['name']} {account['status']} with code {account['code']}")
 
 
 LINK_REASON = "The home folder “/home/bob” is a link; nothing of it was touched"
@@ -226,8 +232,188 @@ def refusals():
     check("refusals", before == {top: tree(top) for top in before}, "a refusal changed the disk")
 
 
-for test in (listing_names_every_account_and_says_why, removal_takes_each_account_as_itself,
-             named_accounts_alone, dry_run_changes_nothing, refusals):
+FUSE_SERVER = os.path.join(os.path.dirname(__file__), "..", "support", "user_fuse_mount.py")
+FUSE_RECORD = "/tmp/fuse-record"
+
+
+class UserFuse:
+    """A file system of the tests' own that `uid` mounted at `mount_point` and that never answers
+    (silent), as the hostile account's own server may do; it goes away at the end of the block."""
+
+    def __init__(self, mount_point, uid):
+        self.mount_point, self.uid = mount_point, uid
+
+    def __enter__(self):
+        os.makedirs(self.mount_point, exist_ok=True)
+        open(FUSE_RECORD, "w").close()
+        self.server = subprocess.Popen(["python3", FUSE_SERVER, self.mount_point, str(self.uid),
+                                        FUSE_RECORD, "silent"], stdout=subprocess.PIPE, text=True)
+        if self.server.stdout.readline().strip() != "mounted":
+            raise RuntimeError(f"the FUSE file system could not be mounted on {self.mount_point}")
+        return self
+
+    def requests(self):
+        """The requests that processes sent it, each as (request, uid): the kernel's own (its
+        start, an interrupt for a process that got a signal, forgetting a name) left out."""
+        lines = [line.split() for line in open(FUSE_RECORD)]
+        return [(line[0], int(line[1].removeprefix("uid="))) for line in lines
+                if line[0] not in ("init", "interrupt", "forget", "batch-forget")]
+
+    def __exit__(self, *_):
+        self.server.terminate()
+        self.server.wait(timeout=30)
+
+
+def run_ending(arguments, fuse, limit=60):
+    """Runs the program; a run still going at `limit` seconds is a failure: the file system is
+    taken away so that the program can end, and nothing is returned."""
+    process = subprocess.Popen([PROGRAM, *arguments], env=PLAIN_ENV, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        output, errors = process.communicate(timeout=limit)
+    except subprocess.TimeoutExpired:
+        fuse.server.terminate()
+        process.kill()
+        process.communicate()
+        return None
+    return subprocess.CompletedProcess(process.args, process.returncode, output, errors)
+
+
+TIMED_OUT = ("The removal as this account did not end within 2 seconds and was stopped; what "
+             "became of its components is not known")
+
+
+def a_stalled_account_fails_in_time_and_the_run_goes_on():
+    case = "an account's own file system that never answers"
+    set_up()
+    fill(home_paths("/home/erin"))
+    chown_tree("/home/erin", IDS["erin"])
+    with UserFuse("/home/alice/Library", IDS["alice"]) as fuse:
+        result = run_ending(["--remove", "--all", "--user", "alice", "erin", "--yes", "--json",
+                             "--account-timeout", "2"], fuse)
+        check(case, result is not None, "the run never ended")
+        if result is None:
+            return
+        requests = fuse.requests()
+    check(case, result.returncode == 1, f"exit {result.returncode}: {result.stderr}")
+    report = json.loads(result.stdout)
+    check_shape(case, report)
+    alice, erin = accounts_of(report)["alice"], accounts_of(report)["erin"]
+    check(case, (alice["status"], alice["code"], alice["reason"]) ==
+          ("failed", "timed-out", TIMED_OUT), f"alice: {alice}")
+    check(case, statuses(erin) == dict.fromkeys(HOME_NAMES, "removed"), f"erin: {erin}")
+    check(case, requests and all(uid == IDS["alice"] for _, uid in requests),
+          f"requests to Alice's file system: {requests}")
+
+
+def root_never_looks_at_a_users_file_system():
+    for case, home, mounter, expected in [
+        ("a home that is its own account's file system", "/home/alice", "alice",
+         ("failed", "timed-out", TIMED_OUT)),
+        ("a home on a file system that another user mounted", "/home/carol", "alice",
+         ("refused", "home-refused", "The home folder “/home/carol” is on a file system that "
+          "another user mounted; nothing of it was touched")),
+    ]:
+        set_up()
+        with UserFuse(home, IDS[mounter]) as fuse:
+            result = run_ending(["--list", "--all-users", "--json", "--account-timeout", "2"],
+                                fuse)
+            check(case, result is not None, "the listing never ended")
+            if result is None:
+                continue
+            requests = fuse.requests()
+        account = accounts_of(json.loads(result.stdout))[home.rsplit("/", 1)[1]]
+        check(case, (account["status"], account["code"], account["reason"]) == expected,
+              f"{account}")
+        check(case, all(uid != 0 for _, uid in requests), f"root asked the server: {requests}")
+        check(case, result.returncode == 1, f"exit {result.returncode}")
+
+
+def processes_of(uid):
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/status") as status:
+                if any(line.split()[1:2] == [str(uid)] for line in status
+                       if line.startswith("Uid:")):
+                    found.append(int(entry))
+        except (OSError, ValueError):
+            continue
+    return found
+
+
+def wait_until(condition, limit=10):
+    end = time.monotonic() + limit
+    while not condition() and time.monotonic() < end:
+        time.sleep(0.05)
+    return condition()
+
+
+def output_ends(stream, limit=10):
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        ready, _, _ = select.select([stream], [], [], max(0, end - time.monotonic()))
+        if ready and os.read(stream.fileno(), 65536) == b"":
+            return True
+    return False
+
+
+def the_child_ends_with_its_parent():
+    case = "the program killed while an account's removal waits"
+    set_up()
+    kept = home_paths("/home/alice")
+    with UserFuse("/home/alice/Library", IDS["alice"]) as fuse:
+        process = subprocess.Popen([PROGRAM, "--remove", "--all", "--user", "alice", "--yes"],
+                                   env=PLAIN_ENV, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        check(case, wait_until(fuse.requests), "Alice's removal never reached her file system")
+        process.kill()
+        process.wait()
+        # Whoever reads the program's output sees its end, though Alice's child still waits.
+        check(case, output_ends(process.stdout), "the output never ended")
+    # Once her file system has gone, the child does not go on in her home.
+    check(case, wait_until(lambda: not processes_of(IDS["alice"])),
+          f"Alice's child went on: {processes_of(IDS['alice'])}")
+    documents = [path for path in kept if path.startswith("/home/alice/Documents")]
+    check(case, documents and all(os.path.exists(path) for path in documents),
+          "the child removed after its parent was gone")
+
+
+def many_files(paths):
+    for path in paths:
+        for folder in range(30):
+            os.makedirs(f"{path}/Contents/{folder}", exist_ok=True)
+            for file in range(40):
+                open(f"{path}/Contents/{folder}/{file}", "w").close()
+
+
+def two_runs_at_once():
+    case = "two removals at once"
+    for trial in range(6):
+        set_up()
+        many_files(home_paths("/root"))
+        command = [PROGRAM, "--remove", "settings", "user-presets", "au-presets", "--yes", "--json"]
+        runs = [subprocess.Popen(command, env=PLAIN_ENV, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                for _ in range(2)]
+        for run_ in runs:
+            output, errors = run_.communicate(timeout=60)
+            failed = [c for c in json.loads(output)["components"] if c["status"] == "failed"]
+            check(case, run_.returncode == 0 and not failed,
+                  f"trial {trial}: exit {run_.returncode}, failed {failed} {errors}")
+        check(case, not any(os.path.lexists(p) for p in home_paths("/root")),
+              f"trial {trial}: something is left")
+
+
+tests = [listing_names_every_account_and_says_why, removal_takes_each_account_as_itself,
+         named_accounts_alone, dry_run_changes_nothing, refusals, two_runs_at_once]
+if os.path.exists("/dev/fuse"):
+    tests += [a_stalled_account_fails_in_time_and_the_run_goes_on,
+              root_never_looks_at_a_users_file_system, the_child_ends_with_its_parent]
+else:
+    print("no /dev/fuse on this machine: the accounts' own file systems are not tried",
+          file=sys.stderr)
+for test in tests:
     test()
 print(f"{len(failures)} failures" if failures else "every account case passed")
 sys.exit(1 if failures else 0)

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -201,6 +203,76 @@ TEST_F(AccountRunTest, ProbingChangesNothingAndMarksOnlyTheNamedComponents) {
   EXPECT_EQ(selected, (std::map<std::string, bool>{
                           {"settings", true}, {"user-presets", false}, {"au-presets", false}}));
   EXPECT_EQ(before.lost(), std::vector<std::string>{});
+}
+
+TEST_F(AccountRunTest, AnAccountThatStallsFailsAtItsDeadlineAndTheRunGoesOn) {
+  // Alice's child stops itself at its first removal, as Alice may stop her own processes.
+  files_.beforeRemoval = [](const std::string& path) {
+    if (path.starts_with(kAlice.home + "/"))
+      ::raise(SIGSTOP);
+  };
+  AccountRun run(database_, process_, files_, bridge_, std::chrono::seconds(2));
+
+  const AccountOutcome stalled = run.perform(kAlice, kUserComponents, AccountWork::remove);
+  EXPECT_EQ(stalled.state, State::failed);
+  EXPECT_EQ(stalled.cause, AccountOutcome::Cause::timedOut);
+  EXPECT_EQ(stalled.reason,
+            "The removal as this account did not end within 2 seconds and was stopped; what "
+            "became of its components is not known");
+  EXPECT_TRUE(stalled.components.empty());
+
+  const AccountOutcome next = run.perform(kRoot, kUserComponents, AccountWork::remove);
+  ASSERT_EQ(next.state, State::examined) << next.reason;
+  for (const auto& component : next.components)
+    EXPECT_EQ(component.status, ItemStatus::removed()) << component.name;
+}
+
+TEST_F(AccountRunTest, AHomeSpelledWithExtraSlashesOrDotsIsThatFolder) {
+  for (const char* spelling : {"/home/alice/", "/home/./alice/.", "//home//alice//"}) {
+    installComponents(kAlice.home, kUserComponents);
+    chownTree(kAlice.home, kAlice.uid, kAlice.gid);
+    Account account = kAlice;
+    account.home = spelling;
+
+    const AccountOutcome outcome = remove(account);
+
+    ASSERT_EQ(outcome.state, State::examined) << spelling << ": " << outcome.reason;
+    EXPECT_EQ(outcome.account.home, kAlice.home);
+    for (const auto& component : outcome.components)
+      EXPECT_EQ(component.status, ItemStatus::removed()) << spelling << " " << component.name;
+  }
+}
+
+TEST_F(AccountRunTest, AHomeSpelledWithDotDotIsRefusedUntouched) {
+  const testing::TreeSnapshot before({kAlice.home, kCarol.home});
+  Account account = kAlice;
+  account.home = "/home/carol/../alice";
+
+  const AccountOutcome outcome = remove(account);
+
+  EXPECT_EQ(outcome.state, State::refused);
+  EXPECT_EQ(outcome.cause, AccountOutcome::Cause::untrustedHome);
+  EXPECT_EQ(outcome.reason,
+            "The home folder “/home/carol/../alice” is spelled with “..”, which is not followed; "
+            "nothing of it was touched");
+  EXPECT_EQ(before.lost(), std::vector<std::string>{});
+}
+
+TEST(PlainHome, DropsWhatTheFileSystemWouldIgnoreAndRefusesDotDot) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> spellings = {
+      {"/home/dave", "/home/dave"},
+      {"/home/dave/", "/home/dave"},
+      {"/home/./hank/.", "/home/hank"},
+      {"//home///erin//", "/home/erin"},
+      {"/", "/"},
+      {"//.", "/"},
+      {"/home/../etc", std::nullopt},
+      {"/home/dave/..", std::nullopt},
+      {"", ""},
+      {"home/dave", "home/dave"},
+  };
+  for (const auto& [spelling, plain] : spellings)
+    EXPECT_EQ(plainHome(spelling), plain) << spelling;
 }
 
 TEST(AccountChoice, TakesTheOrdinaryAccountsAndRootOrTheNamedOnes) {

@@ -3,11 +3,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -74,36 +79,45 @@ class ForkedAccountProcessTest : public ::testing::Test {
     if (::geteuid() != 0)
       GTEST_SKIP() << "becoming other accounts needs root";
   }
+  // Long enough for any child that is not stalled.
+  static constexpr std::chrono::seconds kTimeout{60};
   ForkedAccountProcess process_;
   const Account account_{.name = "nobody-in-particular", .uid = 61010, .gid = 61011, .home = "/"};
 };
 
 TEST_F(ForkedAccountProcessTest, TheWorkRunsAsTheAccountWithNoWayBack) {
-  const auto answer = process_.runAs(account_, [] {
-    uid_t ruid, euid, suid;
-    gid_t rgid, egid, sgid;
-    ::getresuid(&ruid, &euid, &suid);
-    ::getresgid(&rgid, &egid, &sgid);
-    const bool regained = ::setuid(0) == 0 || ::seteuid(0) == 0;
-    return std::to_string(ruid) + " " + std::to_string(euid) + " " + std::to_string(suid) + " " +
-           std::to_string(rgid) + " " + std::to_string(egid) + " " + std::to_string(sgid) + " " +
-           std::to_string(::getgroups(0, nullptr)) + (regained ? " regained" : "");
-  });
+  const auto answer = process_.runAs(
+      account_,
+      [] {
+        uid_t ruid, euid, suid;
+        gid_t rgid, egid, sgid;
+        ::getresuid(&ruid, &euid, &suid);
+        ::getresgid(&rgid, &egid, &sgid);
+        const bool regained = ::setuid(0) == 0 || ::seteuid(0) == 0;
+        return std::to_string(ruid) + " " + std::to_string(euid) + " " + std::to_string(suid) +
+               " " + std::to_string(rgid) + " " + std::to_string(egid) + " " +
+               std::to_string(sgid) + " " + std::to_string(::getgroups(0, nullptr)) +
+               (regained ? " regained" : "");
+      },
+      kTimeout);
   ASSERT_TRUE(answer) << answer.failure().message;
   EXPECT_EQ(*answer, "61010 61010 61010 61011 61011 61011 1");
   EXPECT_EQ(::geteuid(), 0u) << "the parent must stay root";
 }
 
 TEST_F(ForkedAccountProcessTest, AChildThatEndsWithoutItsAnswerIsAFailure) {
-  const auto thrown =
-      process_.runAs(account_, []() -> std::string { throw std::runtime_error("no answer"); });
+  const auto thrown = process_.runAs(
+      account_, []() -> std::string { throw std::runtime_error("no answer"); }, kTimeout);
   ASSERT_FALSE(thrown);
   EXPECT_EQ(thrown.failure().message, "The removal as this account stopped on an unexpected error");
 
-  const auto killed = process_.runAs(account_, []() -> std::string {
-    ::kill(::getpid(), SIGKILL);
-    return "never sent";
-  });
+  const auto killed = process_.runAs(
+      account_,
+      []() -> std::string {
+        ::kill(::getpid(), SIGKILL);
+        return "never sent";
+      },
+      kTimeout);
   ASSERT_FALSE(killed);
   EXPECT_EQ(killed.failure().message, "The removal as this account was ended by signal 9");
 }
@@ -113,18 +127,130 @@ TEST_F(ForkedAccountProcessTest, KeepsNoDescriptorOfTheParentsButTheStandardOnes
   testing::writeFile(dir / "secret");
   const int inherited = ::open((dir / "secret").c_str(), O_RDONLY);
   ASSERT_GE(inherited, 3);
-  const auto answer = process_.runAs(account_, [inherited] {
-    return std::string(::fcntl(inherited, F_GETFD) == -1 ? "closed" : "open");
-  });
+  const auto answer = process_.runAs(
+      account_,
+      [inherited] { return std::string(::fcntl(inherited, F_GETFD) == -1 ? "closed" : "open"); },
+      kTimeout);
   ::close(inherited);
   ASSERT_TRUE(answer) << answer.failure().message;
   EXPECT_EQ(*answer, "closed");
 }
 
+TEST_F(ForkedAccountProcessTest, TheChildKeepsNothingOfRootsButItsAnswer) {
+  ::setenv("GLINTWAVE_TEST_ROOTS_OWN", "set", 1);
+  const auto answer = process_.runAs(
+      account_,
+      [] {
+        std::string seen;
+        for (const char* descriptor : {"0", "1", "2"})
+          seen += fs::read_symlink(std::string("/proc/self/fd/") + descriptor).string() + " ";
+        for (const char* variable :
+             {"HOME", "USER", "PATH", "LC_ALL", "GLINTWAVE_TEST_ROOTS_OWN"}) {
+          const char* value = std::getenv(variable);
+          seen += std::string(variable) + "=" + (value ? value : "(unset)") + " ";
+        }
+        int deathSignal = 0;
+        ::prctl(PR_GET_PDEATHSIG, &deathSignal);
+        return seen + "death=" + std::to_string(deathSignal) +
+               " dumpable=" + std::to_string(::prctl(PR_GET_DUMPABLE));
+      },
+      kTimeout);
+  ::unsetenv("GLINTWAVE_TEST_ROOTS_OWN");
+  ASSERT_TRUE(answer) << answer.failure().message;
+  EXPECT_EQ(*answer,
+            "/dev/null /dev/null /dev/null HOME=/ USER=nobody-in-particular PATH=/usr/bin:/bin "
+            "LC_ALL=C GLINTWAVE_TEST_ROOTS_OWN=(unset) death=9 dumpable=0");
+}
+
+// The child's process id, written where the account may write, once the child is at work.
+class ChildRecord {
+ public:
+  ChildRecord() { fs::permissions(dir_.path(), fs::perms::all); }
+  std::function<void()> writer() const {
+    return [file = dir_ / "pid"] { std::ofstream(file) << ::getpid() << std::endl; };
+  }
+  // The id, once written; waits for it at most ten seconds.
+  pid_t pid() const {
+    for (int tries = 0; tries < 1000; ++tries) {
+      pid_t pid = 0;
+      if (std::ifstream(dir_ / "pid") >> pid)
+        return pid;
+      ::usleep(10000);
+    }
+    return 0;
+  }
+
+ private:
+  testing::TempDir dir_;
+};
+
+// A child that has not answered in time is ended and the caller goes on: one that waits for
+// ever, and one that was stopped, as its own account may stop it.
+TEST_F(ForkedAccountProcessTest, AChildThatDoesNotAnswerInTimeIsEnded) {
+  for (const auto& [name, stall] : std::vector<std::pair<std::string, void (*)()>>{
+           {"waits", [] { ::pause(); }}, {"stopped", [] { ::raise(SIGSTOP); }}}) {
+    const ChildRecord record;
+    const auto answer = process_.runAs(
+        account_,
+        [&record, stall = stall] {
+          record.writer()();
+          stall();
+          return std::string("late");
+        },
+        std::chrono::seconds(1));
+    ASSERT_FALSE(answer) << name;
+    EXPECT_EQ(answer.failure().code, std::errc::timed_out) << name;
+    EXPECT_EQ(answer.failure().message,
+              "The removal as this account did not end within 1 second and was stopped; what "
+              "became of its components is not known");
+    const pid_t child = record.pid();
+    ASSERT_GT(child, 0) << name;
+    EXPECT_EQ(::kill(child, 0), -1) << name << ": the child is still there";
+  }
+}
+
+TEST_F(ForkedAccountProcessTest, TheChildDoesNotOutliveItsParent) {
+  // The test takes in the orphans of its children, so that it can see how the child ended.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const ChildRecord record;
+  const pid_t parent = ::fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    ForkedAccountProcess process;
+    (void)process.runAs(
+        account_,
+        [&record] {
+          record.writer()();
+          ::pause();
+          return std::string("never");
+        },
+        kTimeout);
+    ::_exit(0);
+  }
+  const pid_t child = record.pid();
+  ASSERT_GT(child, 0);
+  ::kill(parent, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+
+  pid_t reaped = 0;
+  for (int tries = 0; tries < 1000 && reaped == 0; ++tries) {
+    reaped = ::waitpid(child, &status, WNOHANG);
+    if (reaped == 0)
+      ::usleep(10000);
+  }
+  if (reaped == 0)
+    ::kill(child, SIGKILL);
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(reaped, child) << "the child went on after its parent was killed";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
 TEST_F(ForkedAccountProcessTest, RefusesWhileOtherThreadsRun) {
   std::promise<void> release;
   std::thread other([future = release.get_future()]() mutable { future.wait(); });
-  const auto answer = process_.runAs(account_, [] { return std::string("ran"); });
+  const auto answer = process_.runAs(
+      account_, [] { return std::string("ran"); }, kTimeout);
   release.set_value();
   other.join();
   ASSERT_FALSE(answer);

@@ -79,6 +79,33 @@ TEST(MountTableTest, OnlyAMountWithAnOrdinaryUsersIdIsTheirs) {
   EXPECT_EQ(theirs, (std::vector<std::string>{"/a", "/c"}));
 }
 
+TEST(MountTableTest, TheMountHoldingAPathIsTheDeepestAndLastOnTheWay) {
+  const auto mounts = parseMountInfo(
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "2 1 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+      "3 2 0:60 / /home/alice rw - fuse.x x rw,user_id=61001\n"
+      "4 2 0:61 / /home/al rw - tmpfs x rw\n"
+      "5 3 0:62 / /home/alice rw - tmpfs y rw\n");
+  // Each path, and the line of the table whose mount holds it.
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"/", 1},
+      {"/etc/passwd", 1},
+      {"/home", 2},
+      {"/home/bob", 2},
+      // A name that only begins like a mount point is not below it.
+      {"/home/alicia", 2},
+      {"/home/al/x", 4},
+      // The last of the mounts stacked on one point is the one a look reaches.
+      {"/home/alice", 5},
+      {"/home/alice/Library", 5}};
+  for (const auto& [path, line] : cases) {
+    const MountEntry* mount = mountHolding(mounts, path);
+    ASSERT_NE(mount, nullptr) << path;
+    EXPECT_EQ(mount - mounts.data() + 1, static_cast<std::ptrdiff_t>(line)) << path;
+  }
+  EXPECT_EQ(mountHolding({}, "/home"), nullptr);
+}
+
 TEST(MountTableTest, ReadsThisProcesssTable) {
   const auto mounts = readMountTable();
   ASSERT_TRUE(mounts) << mounts.failure().message;

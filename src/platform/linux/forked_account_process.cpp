@@ -2,28 +2,34 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/close_range.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 namespace glintwave {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The child's exit statuses when it gives no answer.
 constexpr int kCouldNotBecomeAccount = 70;
 constexpr int kWorkFailed = 71;
 constexpr int kAnswerNotWritten = 72;
+constexpr int kParentGone = 73;
 
 constexpr int kAnswerDescriptor = 3;
+
+// How long a child killed at its deadline is given to end before it is left behind.
+constexpr auto kEndAfterKill = std::chrono::milliseconds(200);
 
 Failure failure(std::string message, int error = 0) {
   return {std::move(message), std::error_code(error, std::generic_category())};
@@ -52,6 +58,21 @@ bool onlyThread() {
   return std::distance(tasks, std::filesystem::directory_iterator()) == 1;
 }
 
+// Keeps the answer pipe as descriptor 3 and nothing else of the parent's: standard input, output
+// and error become /dev/null, so that the child cannot hold the parent's terminal or pipe open.
+bool keepOnlyTheAnswer(int answer) {
+  if (answer != kAnswerDescriptor && ::dup2(answer, kAnswerDescriptor) < 0)
+    return false;
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null < 0)
+    return false;
+  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (null != standard && ::dup2(null, standard) < 0)
+      return false;
+  }
+  return ::close_range(kAnswerDescriptor + 1, ~0U, 0) == 0;
+}
+
 // Becomes the account for good. Nothing here may fail silently: a child that is not exactly the
 // account must not run the work.
 bool becomeAccount(const Account& account, const std::vector<gid_t>& groups) {
@@ -73,6 +94,24 @@ bool becomeAccount(const Account& account, const std::vector<gid_t>& groups) {
   return account.uid == 0 || (::setuid(0) != 0 && ::setgid(0) != 0);
 }
 
+// What the child keeps once it is the account. The kernel forgets a death signal asked for before
+// the ids changed, so it is asked for now, and a parent that died before this point is noticed by
+// the child's new parent. Whether the child may be traced or dumped would otherwise depend on the
+// machine's fs.suid_dumpable.
+bool bindToParent(pid_t parent) {
+  return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent &&
+         ::prctl(PR_SET_DUMPABLE, 0) == 0;
+}
+
+// The account's own environment instead of root's: its home, its name, a fixed search path and
+// the C locale.
+bool takeOwnEnvironment(const Account& account) {
+  return ::clearenv() == 0 && ::setenv("HOME", account.home.c_str(), 1) == 0 &&
+         ::setenv("USER", account.name.c_str(), 1) == 0 &&
+         ::setenv("LOGNAME", account.name.c_str(), 1) == 0 &&
+         ::setenv("PATH", "/usr/bin:/bin", 1) == 0 && ::setenv("LC_ALL", "C", 1) == 0;
+}
+
 bool writeAll(int descriptor, const std::string& bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -87,15 +126,12 @@ bool writeAll(int descriptor, const std::string& bytes) {
 }
 
 [[noreturn]] void runChild(const Account& account, const std::vector<gid_t>& groups, int answer,
-                           const std::function<std::string()>& work) {
-  // The child must not outlive the parent that waits for its answer.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (answer != kAnswerDescriptor) {
-    if (::dup2(answer, kAnswerDescriptor) < 0)
-      ::_exit(kCouldNotBecomeAccount);
-  }
-  ::close_range(kAnswerDescriptor + 1, ~0U, 0);
-  if (!becomeAccount(account, groups) || ::chdir("/") != 0)
+                           pid_t parent, const std::function<std::string()>& work) {
+  if (!keepOnlyTheAnswer(answer) || !becomeAccount(account, groups))
+    ::_exit(kCouldNotBecomeAccount);
+  if (!bindToParent(parent))
+    ::_exit(kParentGone);
+  if (!takeOwnEnvironment(account) || ::chdir("/") != 0)
     ::_exit(kCouldNotBecomeAccount);
   std::string bytes;
   try {
@@ -106,17 +142,57 @@ bool writeAll(int descriptor, const std::string& bytes) {
   ::_exit(writeAll(kAnswerDescriptor, bytes) ? 0 : kAnswerNotWritten);
 }
 
-std::string readAll(int descriptor) {
-  std::string bytes;
+// The whole milliseconds left until `deadline`, rounded up; 0 once it has passed.
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(std::min<long long>(left.count(), 1 << 30)) : 0;
+}
+
+// Reads the answer until the child closes its end; false when `deadline` came first.
+bool readAnswer(int descriptor, Clock::time_point deadline, std::string& bytes) {
   char buffer[65536];
   for (;;) {
+    const int left = millisecondsUntil(deadline);
+    if (left == 0)
+      return false;
+    pollfd ready{.fd = descriptor, .events = POLLIN, .revents = 0};
+    const int polled = ::poll(&ready, 1, left);
+    if (polled < 0 && errno != EINTR)
+      return true;
+    if (polled <= 0)
+      continue;
     const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR)
       continue;
     if (count <= 0)
-      return bytes;
+      return true;
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
+}
+
+enum class Reaped { ended, notYet, lost };
+
+// Reaps the child without ever blocking: a child that cannot end yet is not waited for past
+// `deadline`.
+Reaped reapBefore(pid_t child, Clock::time_point deadline, int& status) {
+  for (;;) {
+    const pid_t reaped = ::waitpid(child, &status, WNOHANG);
+    if (reaped == child)
+      return Reaped::ended;
+    if (reaped < 0 && errno != EINTR)
+      return Reaped::lost;
+    if (reaped == 0 && millisecondsUntil(deadline) == 0)
+      return Reaped::notYet;
+    if (reaped == 0)
+      ::poll(nullptr, 0, std::min(millisecondsUntil(deadline), 2));
+  }
+}
+
+std::string spanText(std::chrono::milliseconds span) {
+  if (span.count() % 1000 != 0)
+    return std::to_string(span.count()) + " milliseconds";
+  const auto seconds = span.count() / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
 std::optional<Failure> failureOfChild(int status) {
@@ -132,6 +208,8 @@ std::optional<Failure> failureOfChild(int status) {
       return failure("The removal as this account stopped on an unexpected error");
     case kAnswerNotWritten:
       return failure("The removal as this account could not report its outcome");
+    case kParentGone:
+      return failure("The removal as this account lost the process that started it");
     default:
       return failure("The removal as this account ended with status " +
                      std::to_string(WEXITSTATUS(status)));
@@ -140,14 +218,24 @@ std::optional<Failure> failureOfChild(int status) {
 
 }  // namespace
 
+void ForkedAccountProcess::reapLeftBehind() {
+  std::erase_if(leftBehind_, [](pid_t child) {
+    int status = 0;
+    return ::waitpid(child, &status, WNOHANG) != 0;
+  });
+}
+
 Result<std::string> ForkedAccountProcess::runAs(const Account& account,
-                                                const std::function<std::string()>& work) {
+                                                const std::function<std::string()>& work,
+                                                std::chrono::milliseconds timeout) {
+  reapLeftBehind();
   if (!onlyThread())
     return failure("Could not act as this account while other threads run");
   const std::vector<gid_t> groups = groupsOf(account);
   int answer[2];
   if (::pipe2(answer, O_CLOEXEC) != 0)
     return failure("Could not start the removal as this account", errno);
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) {
     const int error = errno;
@@ -157,15 +245,25 @@ Result<std::string> ForkedAccountProcess::runAs(const Account& account,
   }
   if (child == 0) {
     ::close(answer[0]);
-    runChild(account, groups, answer[1], work);
+    runChild(account, groups, answer[1], parent, work);
   }
   ::close(answer[1]);
-  const std::string bytes = readAll(answer[0]);
+
+  const auto deadline = Clock::now() + timeout;
+  std::string bytes;
+  const bool answered = readAnswer(answer[0], deadline, bytes);
   ::close(answer[0]);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR)
-      return failure("Lost track of the removal as this account", errno);
+  const Reaped reaped = answered ? reapBefore(child, deadline, status) : Reaped::notYet;
+  if (reaped == Reaped::lost)
+    return failure("Lost track of the removal as this account", ECHILD);
+  if (reaped == Reaped::notYet) {
+    ::kill(child, SIGKILL);
+    if (reapBefore(child, Clock::now() + kEndAfterKill, status) == Reaped::notYet)
+      leftBehind_.push_back(child);
+    return failure("The removal as this account did not end within " + spanText(timeout) +
+                       " and was stopped; what became of its components is not known",
+                   ETIMEDOUT);
   }
   if (const auto failed = failureOfChild(status))
     return *failed;

@@ -1,19 +1,36 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <vector>
+
 #include "platform/account_process.h"
 
 namespace glintwave {
 
 // Runs work as another account in a forked child of this process. Before the work starts, the
 // child takes the account's supplementary groups, group id and user id (real, effective and
-// saved) and checks that it cannot take root's back; it keeps no descriptor of the parent's
-// but standard input, output and error and the pipe its answer travels in. The child runs this
-// process's own code without a new program, so it refuses while other threads run. It holds no
-// state.
+// saved) and checks that it cannot take root's back; then it arranges to die with its parent,
+// forbids being traced or dumped, and keeps nothing of root's: no descriptor but its answer pipe
+// and /dev/null as standard input, output and error, and an environment of its own. The child
+// runs this process's own code without a new program, so it refuses while other threads run.
+// It keeps only the children it killed at a deadline and could not reap yet, to reap them later
+// without ever waiting for one.
 class ForkedAccountProcess final : public AccountProcess {
  public:
-  Result<std::string> runAs(const Account& account,
-                            const std::function<std::string()>& work) override;
+  ForkedAccountProcess() = default;
+  ForkedAccountProcess(const ForkedAccountProcess&) = delete;
+  ForkedAccountProcess& operator=(const ForkedAccountProcess&) = delete;
+
+  Result<std::string> runAs(const Account& account, const std::function<std::string()>& work,
+                            std::chrono::milliseconds timeout) override;
+
+ private:
+  void reapLeftBehind();
+
+  // Children killed at their deadline that had not ended yet: a process with a request in flight
+  // on a file system that does not answer ends only once it answers.
+  std::vector<pid_t> leftBehind_;
 };
 
 }  // namespace glintwave

@@ -97,6 +97,20 @@ std::vector<MountEntry> parseMountInfo(std::string_view text) {
   return mounts;
 }
 
+const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, std::string_view path) {
+  const auto holds = [path](std::string_view point) {
+    return point == "/" || path == point ||
+           (path.starts_with(point) && path.size() > point.size() && path[point.size()] == '/');
+  };
+  const MountEntry* holding = nullptr;
+  for (const auto& mount : mounts) {
+    if (holds(mount.mountPoint) &&
+        (!holding || mount.mountPoint.size() >= holding->mountPoint.size()))
+      holding = &mount;
+  }
+  return holding;
+}
+
 Result<std::vector<MountEntry>> readMountTable() {
   const auto failure = [](int number) -> Failure {
     const std::error_code code(number, std::generic_category());

@@ -32,6 +32,11 @@ struct MountEntry {
 // the file's shape is left out.
 std::vector<MountEntry> parseMountInfo(std::string_view text);
 
+// The mount that holds `path` (absolute, with no link on the way): the one whose mount point is
+// the longest that is `path` or lies above it, the last one mounted where several share it;
+// nothing when the table has no mount of "/".
+const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, std::string_view path);
+
 // The mounts of the calling process's mount namespace; a Failure when /proc/self/mountinfo
 // cannot be read.
 Result<std::vector<MountEntry>> readMountTable();

@@ -1,5 +1,7 @@
 #include "platform/linux/nss_account_database.h"
 
+#include "platform/linux/trusted_path.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 
@@ -84,7 +86,30 @@ UidRange NssAccountDatabase::ordinaryUids() const {
   return ordinaryUidsFromLoginDefs(text.str());
 }
 
+const Result<std::vector<MountEntry>>& NssAccountDatabase::mountTable() const {
+  if (!mounts_)
+    mounts_ = readMountTable();
+  return *mounts_;
+}
+
 Result<HomeEntry> NssAccountDatabase::homeEntry(const std::string& home) const {
+  const auto& mounts = mountTable();
+  if (!mounts)
+    return mounts.failure();
+  // The mount table spells mount points with every link resolved; the way to the home folder is
+  // root's, so resolving it looks at nothing a user mounted.
+  const auto place = resolvedPath(home);
+  if (!place) {
+    const auto missing = std::errc::no_such_file_or_directory,
+               notAFolder = std::errc::not_a_directory;
+    if (place.failure().code == missing || place.failure().code == notAFolder)
+      return HomeEntry{.kind = HomeEntry::Kind::missing};
+    return Failure{"“" + home + "” cannot be examined", place.failure().code};
+  }
+  if (const MountEntry* mount = mountHolding(*mounts, *place);
+      mount && mount->mountedByOrdinaryUser())
+    return HomeEntry{.kind = HomeEntry::Kind::userMount,
+                     .owner = static_cast<std::uint32_t>(*mount->userId)};
   struct stat entry {};
   if (::lstat(home.c_str(), &entry) != 0) {
     const int error = errno;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/account_database.h"
+#include "platform/linux/mount_table.h"
 
 namespace glintwave {
 
@@ -13,8 +16,9 @@ UidRange ordinaryUidsFromLoginDefs(std::string_view loginDefs);
 
 // The system's user database through the name service switch (getpwent), so that accounts of a
 // directory service count as the local ones do, and the ordinary ids from a login.defs file.
-// It holds no state of its own beyond the file's path; getpwent keeps one cursor per process, so
-// two threads must not list the accounts at once.
+// Besides the file's path it keeps the mount table, read at the first home folder it is asked
+// about and kept for the run; getpwent keeps one cursor per process, so two threads must not use
+// one database at once.
 class NssAccountDatabase final : public AccountDatabase {
  public:
   explicit NssAccountDatabase(std::string loginDefs = "/etc/login.defs")
@@ -25,7 +29,10 @@ class NssAccountDatabase final : public AccountDatabase {
   Result<HomeEntry> homeEntry(const std::string& home) const override;
 
  private:
+  const Result<std::vector<MountEntry>>& mountTable() const;
+
   std::string loginDefs_;
+  mutable std::optional<Result<std::vector<MountEntry>>> mounts_;
 };
 
 }  // namespace glintwave

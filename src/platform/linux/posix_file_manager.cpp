@@ -19,6 +19,9 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// How often a removal walks again after an entry vanished under it.
+constexpr int kWalksPastVanishedEntries = 16;
+
 Failure removalError(const std::string& path, std::error_code code) {
   return {"\u201C" + path + "\u201D could not be removed: " + code.message() + ".", code};
 }
@@ -64,10 +67,18 @@ std::optional<std::vector<std::string>> PosixFileManager::contentsOfDirectory(
 
 std::optional<Failure> PosixFileManager::removeItem(const std::string& path) {
   // libstdc++ descends with openat(O_NOFOLLOW | O_DIRECTORY) and removes with unlinkat, so a
-  // folder swapped for a link during the walk is unlinked, never entered.
+  // folder swapped for a link during the walk is unlinked, never entered. It stops at an entry
+  // that vanished under it (another remover took it first), so the walk starts again over what is
+  // left; whatever is still there after the last walk is for the caller's check to find.
+  const auto vanished = std::errc::no_such_file_or_directory;
   std::error_code code;
-  std::filesystem::remove_all(path, code);
-  if (!code)
+  for (int walk = 0; walk < kWalksPastVanishedEntries; ++walk) {
+    code.clear();
+    std::filesystem::remove_all(path, code);
+    if (code != vanished)
+      break;
+  }
+  if (!code || code == vanished)
     return std::nullopt;
   return removalError(path, code);
 }

@@ -62,16 +62,20 @@ std::optional<std::string> linkTarget(const std::string& path) {
 
 // The devices of the file systems that ordinary users mounted. Their owners answer every lstat
 // below them as they please ("root's, 0755"), so nothing on them is trusted, whatever it says.
-Result<std::set<dev_t>> devicesMountedByOrdinaryUsers() {
-  const auto mounts = readMountTable();
-  if (!mounts)
-    return mounts.failure();
+std::set<dev_t> devicesMountedByOrdinaryUsers(const std::vector<MountEntry>& mounts) {
   std::set<dev_t> devices;
-  for (const auto& mount : *mounts) {
+  for (const auto& mount : mounts) {
     if (mount.mountedByOrdinaryUser())
       devices.insert(mount.device);
   }
   return devices;
+}
+
+// The user's mount that holds `path`, which the walk must not even look at: its server may keep
+// the look waiting for ever, and no signal ends a process while it waits.
+const MountEntry* userMountHolding(const std::vector<MountEntry>& mounts, const std::string& path) {
+  const MountEntry* mount = mountHolding(mounts, path);
+  return mount && mount->mountedByOrdinaryUser() ? mount : nullptr;
 }
 
 UntrustedPlace mountTableUncheckable() {
@@ -82,9 +86,8 @@ struct FreeDeleter {
   void operator()(char* text) const { std::free(text); }
 };
 
-// The path with every link of the folder that holds its last name resolved, as the mount table
-// spells mount points; the last name stays as it is, since a removal does not follow it. A
-// Failure with the error of realpath when that folder cannot be resolved (ENOENT: it is missing).
+}  // namespace
+
 Result<std::string> resolvedPath(const std::string& path) {
   const auto slash = path.find_last_of('/');
   const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
@@ -99,17 +102,16 @@ Result<std::string> resolvedPath(const std::string& path) {
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
-}  // namespace
-
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) {
   if (!folder.starts_with('/'))
     return UntrustedPlace{UntrustedPlace::Kind::uncheckable, folder};
 
-  const auto untrustedDevices = devicesMountedByOrdinaryUsers();
-  if (!untrustedDevices)
+  const auto mounts = readMountTable();
+  if (!mounts)
     return mountTableUncheckable();
+  const std::set<dev_t> untrustedDevices = devicesMountedByOrdinaryUsers(*mounts);
   const auto trusted = [&](const struct stat& info) {
-    return !untrustedDevices->contains(info.st_dev);
+    return !untrustedDevices.contains(info.st_dev);
   };
 
   struct stat info {};
@@ -133,6 +135,8 @@ std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder
     }
     reached.push_back(name);
     const std::string path = joined(reached);
+    if (const MountEntry* mount = userMountHolding(*mounts, path))
+      return UntrustedPlace{UntrustedPlace::Kind::changeableByOthers, mount->mountPoint};
     if (::lstat(path.c_str(), &info) != 0) {
       // Only a trusted user may create the missing name, in the trusted folder that holds it.
       if (errno == ENOENT)

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/untrusted_place.h"
 
 namespace glintwave {
@@ -15,13 +16,19 @@ namespace glintwave {
 // from "/". The walk ends well at the first name that does not exist, or that is neither a folder
 // nor a link, since nothing below it can then be reached. A file system that an ordinary user
 // mounted (one whose mount carries a user_id other than root's, as FUSE's do) answers the walk's
-// questions itself, so any place on it is untrusted, whatever owner and mode it claims. Nothing
-// when the way can be trusted; otherwise the first place that cannot.
+// questions itself, so any place on it is untrusted, whatever owner and mode it claims: the walk
+// finds such a mount in the mount table before it looks at anything on it, and refuses at its
+// mount point. Nothing when the way can be trusted; otherwise the first place that cannot.
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder);
 
 // The first mount point, in the mount table's order, at `path` or anywhere below it, with the
 // links of the folder that holds `path` resolved: a removal of `path` would reach into that other
 // file system. Nothing when there is none, or when the folder that would hold `path` is missing.
 std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path);
+
+// The path with every link of the folder that holds its last name resolved, as the mount table
+// spells mount points; the last name stays as it is, since a removal does not follow it. A
+// Failure with the error of realpath when that folder cannot be resolved (ENOENT: it is missing).
+Result<std::string> resolvedPath(const std::string& path);
 
 }  // namespace glintwave
