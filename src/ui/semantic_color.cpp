@@ -69,7 +69,7 @@ QColor readableOn(SemanticColor color, const std::vector<QColor>& backgrounds) {
   return best;
 }
 
-// The colours of a button's face behind its label, as its style paints it at its size.
+// The colours of a button's face behind its label's words, as its style paints it at its size.
 std::vector<QColor> faceOf(const QAbstractButton& button) {
   QStyleOptionButton option;
   option.initFrom(&button);
@@ -81,8 +81,11 @@ std::vector<QColor> faceOf(const QAbstractButton& button) {
     QPainter painter(&face);
     button.style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, &button);
   }
+  // Where the label's words stand: the face's bevel and frame around them do not matter.
+  const QRect contents =
+      button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
   const QRect label =
-      button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button) & face.rect();
+      button.fontMetrics().boundingRect(contents, Qt::AlignCenter, button.text()) & face.rect();
   std::vector<QColor> colours;
   for (int y = label.top(); y <= label.bottom(); ++y) {
     for (int x = label.left(); x <= label.right(); ++x)

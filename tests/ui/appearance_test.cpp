@@ -77,8 +77,9 @@ struct Ink {
   QColor background;
 };
 
-// The colour of a button's face, as its style paints it, that a text in `ink` stands out from
-// least: the style may shade the face, and lighten or darken it from the palette's button colour.
+// The colour of a button's face behind its words, as its style paints it, that a text in `ink`
+// stands out from least: the style may shade the face, and lighten or darken it from the palette's
+// button colour.
 QColor faceBehind(const QAbstractButton& button, const QColor& ink) {
   QStyleOptionButton option;
   option.initFrom(&button);
@@ -87,8 +88,10 @@ QColor faceBehind(const QAbstractButton& button, const QColor& ink) {
   QPainter painter(&face);
   button.style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, &button);
   painter.end();
-  const QRect label =
+  const QRect contents =
       button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+  const QRect label =
+      button.fontMetrics().boundingRect(contents, Qt::AlignCenter, button.text()) & face.rect();
   QColor weakest = face.pixelColor(label.center());
   for (int y = label.top(); y <= label.bottom(); ++y) {
     for (int x = label.left(); x <= label.right(); ++x) {
