@@ -90,30 +90,46 @@ wait_for_window() {
 
 window_gone() { ! visible_window "$1" >/dev/null; }
 
-# grab_digest: a digest of what the screen shows now.
-grab_digest() { import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-
-# screen_digest: a digest of what the screen shows now, from which the next wait_for_screen_change
-# counts the drawings.
-screen_digest() {
-  screen_watch mark
-  grab_digest
+# grab_digest [GEOMETRY]: a digest of what the screen shows now, or of the part of it that
+# GEOMETRY (WIDTHxHEIGHT+X+Y) names.
+grab_digest() {
+  local crop=()
+  [ -z "${1:-}" ] || crop=(-crop "$1")
+  import -window root "${crop[@]}" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
-# wait_for_screen_change DIGEST: waits until the screen differs from DIGEST: for the next drawing
-# since screen_digest, for that drawing to end, and, when the screen still shows DIGEST, for the
-# drawing after it; so a screenshot taken next shows a finished paint. Fails after a minute
-# without a change, or after half a minute of drawing that does not end.
+# screen_digest [GEOMETRY]: a digest as grab_digest makes it, from which the next
+# wait_for_screen_change counts the drawings.
+screen_digest() {
+  screen_watch mark
+  grab_digest "${1:-}"
+}
+
+# wait_for_screen_change DIGEST [GEOMETRY]: waits until the screen, or the part that GEOMETRY
+# names, differs from DIGEST: for the next drawing since screen_digest, for that drawing to end,
+# and, when the screen still shows DIGEST, for the drawing after it; so a screenshot taken next
+# shows a finished paint. Fails after a minute without a change, or after half a minute of
+# drawing that does not end.
 wait_for_screen_change() {
   local deadline=$((SECONDS + 60))
   screen_watch drawn 60 || return 1
   while true; do
     screen_watch quiet 30 || return 1
     screen_watch mark || return 1
-    [ "$(grab_digest)" != "$1" ] && return 0
+    [ "$(grab_digest "${2:-}")" != "$1" ] && return 0
     ((SECONDS < deadline)) || return 1
     screen_watch drawn $((deadline - SECONDS)) || return 1
   done
+}
+
+# window_bottom WINDOW HEIGHT: the geometry of the bottom HEIGHT pixels of a window, for
+# screen_digest and wait_for_screen_change.
+window_bottom() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1") || return 1
+  local WIDTH HEIGHT X Y
+  eval "$(grep -E '^(WIDTH|HEIGHT|X|Y)=[0-9]+$' <<<"$geometry")"
+  echo "${WIDTH}x${2}+${X}+$((Y + HEIGHT - $2))"
 }
 
 # wait_for_first_paint: waits until the screen shows more than it did when the server started.

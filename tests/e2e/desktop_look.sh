@@ -96,10 +96,13 @@ confirm_removal() {
   wait_for_screen_change "$before" || fail "the alert is never drawn"
   screenshot "$screens/$2-alert.png"
   xdotool windowfocus --sync "$alert"
-  before=$(screen_digest)
+  # The footer, whose buttons change with the outcome, tells when the window shows it.
+  local footer
+  footer=$(window_bottom "$window" 48)
+  before=$(screen_digest "$footer")
   press Tab space
   wait_until 60 window_gone "$1" || fail "the alert does not close"
-  wait_for_screen_change "$before" || fail "the window does not show the outcome"
+  wait_for_screen_change "$before" "$footer" || fail "the window does not show the outcome"
   xdotool windowfocus --sync "$window"
 }
 
