@@ -7,12 +7,9 @@
 #   (unless told: "en de fr es ja", "9 10 11 12 13 14", "light mid-grey dark")
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
 source scripts/lib/configure.sh
-
-configure_build
-cmake --build build -j "$(nproc)" --target glintwave-uninstaller
+build_program
 bash tests/support/run-sandboxed.sh "$PWD" "$PWD/build" \
-  bash "$PWD/scripts/lib/contact_sheet_run.sh" "$PWD/build/src/app/glintwave-uninstaller" \
+  bash "$PWD/scripts/lib/contact_sheet_run.sh" "$program" \
   "$PWD/build/contact-sheets" "${1:-en de fr es ja}" "${2:-9 10 11 12 13 14}" \
   "${3:-light mid-grey dark}"

@@ -4,12 +4,8 @@
 # throwaway folders holding every component, and saves its window as it is first drawn.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
 source scripts/lib/configure.sh
-
-configure_build
-cmake --build build -j "$(nproc)" --target glintwave-uninstaller
-program="$PWD/build/src/app/glintwave-uninstaller"
+build_program
 screenshot="$PWD/docs/screenshot.png"
 fresh="$PWD/build/screenshot-fresh.png"
 
