@@ -105,8 +105,9 @@ for palette in "${palettes[@]}"; do
     for points in "${sizes[@]}"; do
       desktop "$palette" "$points"
       stem="$folder/$palette-$language-${points}pt"
-      shoot "$language" "$stem-failing" vst3 au settings
-      shoot "$language" "$stem-clean" settings
+      # A picture that could not be taken leaves its place on the sheet empty, and says so.
+      shoot "$language" "$stem-failing" vst3 au settings || echo "no run with failures" >&2
+      shoot "$language" "$stem-clean" settings || echo "no clean run" >&2
       echo "$palette, $language, $points pt"
     done
   done

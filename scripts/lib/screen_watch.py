@@ -17,7 +17,8 @@ import select
 import sys
 import time
 
-DAMAGE_REPORT_NON_EMPTY = 3
+# One event for every rectangle drawn: nothing to acknowledge, so no drawing goes unreported.
+DAMAGE_REPORT_RAW_RECTANGLES = 0
 DAMAGE_NOTIFY = 0
 
 
@@ -39,8 +40,6 @@ damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.
                                          ctypes.POINTER(ctypes.c_int)]
 damage.XDamageCreate.restype = ctypes.c_ulong
 damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
-damage.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
-                                   ctypes.c_ulong]
 
 
 def main() -> int:
@@ -54,20 +53,16 @@ def main() -> int:
         print("the display has no DAMAGE extension", file=sys.stderr)
         return 1
     notify = event_base.value + DAMAGE_NOTIFY
-    watch = damage.XDamageCreate(display, xlib.XDefaultRootWindow(display),
-                                 DAMAGE_REPORT_NON_EMPTY)
+    damage.XDamageCreate(display, xlib.XDefaultRootWindow(display), DAMAGE_REPORT_RAW_RECTANGLES)
     connection = xlib.XConnectionNumber(display)
     event = AnyEvent()
 
     def drawings():
-        """How many drawings the server has reported so far; each is then forgotten, so that
-        the next one is reported again."""
+        """How many drawings the server has reported since this was last asked."""
         count = 0
         while xlib.XPending(display):
             xlib.XNextEvent(display, ctypes.byref(event))
             count += event.type == notify
-        if count:
-            damage.XDamageSubtract(display, watch, 0, 0)
         return count
 
     def wait_for_events(deadline):
@@ -80,8 +75,7 @@ def main() -> int:
         xlib.XSync(display, 0)
         return drawings()
 
-    xlib.XSync(display, 0)
-    damage.XDamageSubtract(display, watch, 0, 0)
+    round_trip()
     print("ready", flush=True)
     seen = 0
     for line in sys.stdin:
