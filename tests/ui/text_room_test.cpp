@@ -93,7 +93,7 @@ bool takesRoom(const QWidget& widget) {
 
 // Every fault of room in a window as it stands: a text given less room than it needs, a widget
 // that reaches outside a widget that holds it (vertically, only up to the list it scrolls in),
-// and two widgets that cover each other.
+// two widgets that cover each other, and a text closer than the gap to a push button beside it.
 std::vector<std::string> roomFaultsOf(const QWidget& window) {
   std::vector<std::string> faults;
   std::vector<const QWidget*> shown;
@@ -143,8 +143,7 @@ std::vector<std::string> roomFaultsOf(const QWidget& window) {
       continue;
     const QRect text = drawnTextOf(*label);
     for (const QWidget* other : shown) {
-      if (!qobject_cast<const QPushButton*>(other) ||
-          scrollRootOf(*other) != scrollRootOf(*label))
+      if (!qobject_cast<const QPushButton*>(other) || scrollRootOf(*other) != scrollRootOf(*label))
         continue;
       const QRect button(other->mapTo(&window, QPoint(0, 0)), other->size());
       if (button.bottom() < text.top() || button.top() > text.bottom())
@@ -173,8 +172,9 @@ std::vector<std::string> roomFaultsOf(const QWidget& window) {
 }
 
 // Every text of the window and of the alert whole, in every language the program speaks and at
-// interface font sizes from 9 to 14 pt, in a window that keeps its width: nothing cut, nothing
-// outside the window or closer than its margin to the sides, nothing running under another widget.
+// interface font sizes from 9 to 14 pt, in a window that keeps its width, and its height through a
+// run: nothing cut, nothing outside the window or closer than its margin to the sides, nothing
+// running under another widget, no text crowding a button.
 class TextRoomTest : public testing::WindowFixture,
                      public ::testing::WithParamInterface<TextRoomCase> {};
 
