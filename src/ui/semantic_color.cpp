@@ -60,7 +60,9 @@ QColor readableOn(SemanticColor color, const std::vector<QColor>& backgrounds) {
     const int lightness = hue.lightness() + (dark ? step : -step);
     if (lightness < 0 || lightness > 255)
       break;
-    const QColor candidate = QColor::fromHsl(hue.hslHue(), hue.hslSaturation(), lightness);
+    // The hue itself first, exactly as chosen: a round trip through HSL may shift a channel.
+    const QColor candidate =
+        step == 0 ? hue : QColor::fromHsl(hue.hslHue(), hue.hslSaturation(), lightness);
     if (weakest(candidate) > weakest(best))
       best = candidate;
     if (weakest(candidate) >= kLeastContrast)
