@@ -5,12 +5,8 @@
 # where, and ends; the machine's own home folder is never touched then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
 source scripts/lib/configure.sh
-
-configure_build
-cmake --build build -j "$(nproc)" --target glintwave-uninstaller
-program="$PWD/build/src/app/glintwave-uninstaller"
+build_program
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program"

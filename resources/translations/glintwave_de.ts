@@ -87,7 +87,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --dry-run         show what would be removed, and remove nothing
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
-  --user NAME...    as root: also the home components of the named accounts
+  --user ACCOUNT...
+                    as root: also the home components of the named accounts
   --account-timeout SECONDS
                     give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
@@ -99,8 +100,9 @@ Exit status:
   0  every selected component removed, or nothing to do
   1  at least one component failed or could not be examined
   2  wrong arguments, or the removal was not confirmed
-  3  the administrator&apos;s authorisation was cancelled or refused: nothing
-     system-wide was touched
+  3  the administrator&apos;s authorisation was cancelled or refused, or could not
+     be asked for, or the root side refused the batch: nothing system-wide was
+     touched
   4  the report could not be written to standard output
 </source>
         <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
@@ -116,7 +118,7 @@ Entfernt das Audio-Plug-in Glintwave. Ohne Optionen öffnet es sein Fenster.
   --json            den Bericht als ein JSON-Objekt auf die Standardausgabe
                     schreiben
   --all-users       als root: auch die Komponenten im Home-Ordner jedes Kontos
-  --user NAME...    als root: auch die Komponenten im Home-Ordner der
+  --user KONTO...   als root: auch die Komponenten im Home-Ordner der
                     genannten Konten
   --account-timeout SEKUNDEN
                     das Entfernen in einem Konto nach SEKUNDEN abbrechen
@@ -130,8 +132,9 @@ Rückgabewert:
   0  jede gewählte Komponente entfernt, oder nichts zu tun
   1  mindestens eine Komponente fehlgeschlagen oder nicht prüfbar
   2  falsche Argumente, oder das Entfernen wurde nicht bestätigt
-  3  die Autorisierung des Administrators wurde abgebrochen oder verweigert:
-     systemweit wurde nichts berührt
+  3  die Autorisierung des Administrators wurde abgebrochen oder verweigert
+     oder konnte nicht erfragt werden, oder die Root-Seite lehnte den Stapel
+     ab: systemweit wurde nichts berührt
   4  der Bericht konnte nicht auf die Standardausgabe geschrieben werden
 </translation>
     </message>

@@ -87,7 +87,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --dry-run         show what would be removed, and remove nothing
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
-  --user NAME...    as root: also the home components of the named accounts
+  --user ACCOUNT...
+                    as root: also the home components of the named accounts
   --account-timeout SECONDS
                     give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
@@ -99,13 +100,14 @@ Exit status:
   0  every selected component removed, or nothing to do
   1  at least one component failed or could not be examined
   2  wrong arguments, or the removal was not confirmed
-  3  the administrator&apos;s authorisation was cancelled or refused: nothing
-     system-wide was touched
+  3  the administrator&apos;s authorisation was cancelled or refused, or could not
+     be asked for, or the root side refused the batch: nothing system-wide was
+     touched
   4  the report could not be written to standard output
 </source>
         <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
         <translation>Uso: glintwave-uninstaller [--list | --remove (--all | NOMBRE...)] [OPCIÓN...]
-Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
+Elimina el plug-in de audio Glintwave. Sin opciones abre su ventana.
 
   --list              listar los componentes, si cada uno está instalado y si
                       necesita derechos de administrador
@@ -117,7 +119,7 @@ Elimina el complemento de audio Glintwave. Sin opciones abre su ventana.
                       estándar
   --all-users         como root: también los componentes de la carpeta
                       personal de cada cuenta
-  --user NOMBRE...    como root: también los componentes de la carpeta
+  --user CUENTA...    como root: también los componentes de la carpeta
                       personal de las cuentas nombradas
   --account-timeout SEGUNDOS
                       abandonar la eliminación en una cuenta tras SEGUNDOS
@@ -131,8 +133,8 @@ Estado de salida:
   0  cada componente elegido eliminado, o nada que hacer
   1  al menos un componente falló o no se pudo examinar
   2  argumentos incorrectos, o la eliminación no se confirmó
-  3  la autorización del administrador se canceló o se denegó: no se tocó
-     nada del sistema
+  3  la autorización del administrador se canceló o se denegó, o no se pudo
+     pedir, o el lado root rechazó el lote: no se tocó nada del sistema
   4  el informe no se pudo escribir en la salida estándar
 </translation>
     </message>

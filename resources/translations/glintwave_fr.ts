@@ -87,7 +87,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --dry-run         show what would be removed, and remove nothing
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
-  --user NAME...    as root: also the home components of the named accounts
+  --user ACCOUNT...
+                    as root: also the home components of the named accounts
   --account-timeout SECONDS
                     give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
@@ -99,13 +100,14 @@ Exit status:
   0  every selected component removed, or nothing to do
   1  at least one component failed or could not be examined
   2  wrong arguments, or the removal was not confirmed
-  3  the administrator&apos;s authorisation was cancelled or refused: nothing
-     system-wide was touched
+  3  the administrator&apos;s authorisation was cancelled or refused, or could not
+     be asked for, or the root side refused the batch: nothing system-wide was
+     touched
   4  the report could not be written to standard output
 </source>
         <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
         <translation>Usage : glintwave-uninstaller [--list | --remove (--all | NOM...)] [OPTION...]
-Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
+Supprime le plug-in audio Glintwave. Sans option, il ouvre sa fenêtre.
 
   --list            lister les composants, si chacun est installé et s’il
                     demande les droits d’administrateur
@@ -117,7 +119,7 @@ Supprime le module audio Glintwave. Sans option, il ouvre sa fenêtre.
                     standard
   --all-users       en root : aussi les composants du dossier personnel de
                     chaque compte
-  --user NOM...     en root : aussi les composants du dossier personnel des
+  --user COMPTE...  en root : aussi les composants du dossier personnel des
                     comptes nommés
   --account-timeout SECONDES
                     abandonner la suppression dans un compte après SECONDES
@@ -131,8 +133,9 @@ Code de sortie :
   0  chaque composant choisi supprimé, ou rien à faire
   1  au moins un composant a échoué ou n’a pas pu être examiné
   2  arguments erronés, ou suppression non confirmée
-  3  l’autorisation de l’administrateur a été annulée ou refusée : rien n’a
-     été touché au niveau du système
+  3  l’autorisation de l’administrateur a été annulée ou refusée, ou n’a pas
+     pu être demandée, ou le côté root a refusé le lot : rien n’a été touché
+     au niveau du système
   4  le rapport n’a pas pu être écrit sur la sortie standard
 </translation>
     </message>

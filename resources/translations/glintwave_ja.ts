@@ -87,7 +87,8 @@ Removes the Glintwave audio plug-in. Without options it opens its window.
   --dry-run         show what would be removed, and remove nothing
   --json            write the report as one JSON object to standard output
   --all-users       as root: also the home components of every account
-  --user NAME...    as root: also the home components of the named accounts
+  --user ACCOUNT...
+                    as root: also the home components of the named accounts
   --account-timeout SECONDS
                     give up on an account&apos;s removal after SECONDS (default 300)
   --help            show this help and end
@@ -99,8 +100,9 @@ Exit status:
   0  every selected component removed, or nothing to do
   1  at least one component failed or could not be examined
   2  wrong arguments, or the removal was not confirmed
-  3  the administrator&apos;s authorisation was cancelled or refused: nothing
-     system-wide was touched
+  3  the administrator&apos;s authorisation was cancelled or refused, or could not
+     be asked for, or the root side refused the batch: nothing system-wide was
+     touched
   4  the report could not be written to standard output
 </source>
         <extracomment>Every line at most 80 columns wide once %1 is filled in (a wide character takes two), and the descriptions of the options, like those of the exit statuses, start in one column.</extracomment>
@@ -121,7 +123,8 @@ Exit status:
                     出力に書く
   --all-users       root として: すべてのアカウントのホームフォルダー
                     のコンポーネントも対象にする
-  --user 名前...    root として: 指定したアカウントのホームフォルダー
+  --user アカウント...
+                    root として: 指定したアカウントのホームフォルダー
                     のコンポーネントも対象にする
   --account-timeout 秒数
                     1 つのアカウントでの削除を秒数で打ち切る
@@ -136,8 +139,8 @@ Exit status:
   0  選択したすべてのコンポーネントを削除した、または何もすることがない
   1  少なくとも 1 つのコンポーネントが失敗したか、調べられなかった
   2  引数の誤り、または削除が確認されなかった
-  3  管理者の認証が取り消されたか拒否された（システム全体のものには
-     触れていない）
+  3  管理者の認証が取り消された、拒否された、または求められなかったか、
+     root 側が一括処理を拒否した（システム全体のものには触れていない）
   4  レポートを標準出力に書き込めなかった
 </translation>
     </message>

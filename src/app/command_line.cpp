@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "items/catalog.h"
@@ -46,6 +48,52 @@ std::string_view optionOf(std::string_view argument) {
   return argument;
 }
 
+// The toolkit's own documented options, which reach the window untouched. Qt reads each with one
+// dash or two; those of the first list take the next argument as their value, and the ones that
+// end in "=" take it joined.
+constexpr std::array<std::string_view, 12> kToolkitOptionsWithValue = {
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "style",         "stylesheet"};
+constexpr std::array<std::string_view, 4> kToolkitFlags = {"reverse", "widgetcount", "nograb",
+                                                           "dograb"};
+constexpr std::array<std::string_view, 3> kToolkitOptionsWithJoinedValue = {
+    "style=", "stylesheet=", "qmljsdebugger="};
+
+std::string_view withoutDashes(std::string_view argument) {
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  return argument;
+}
+
+bool isToolkitOptionWithValue(std::string_view argument) {
+  return std::ranges::find(kToolkitOptionsWithValue, withoutDashes(argument)) !=
+         kToolkitOptionsWithValue.end();
+}
+
+bool isToolkitOption(std::string_view argument) {
+  const std::string_view name = withoutDashes(argument);
+  return isToolkitOptionWithValue(argument) ||
+         std::ranges::find(kToolkitFlags, name) != kToolkitFlags.end() ||
+         std::ranges::any_of(kToolkitOptionsWithJoinedValue,
+                             [name](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
+// The first argument that looks like an option and is the toolkit's no more than ours, when the
+// window would start: a typo that would otherwise open the window, or say only that there is no
+// display, without naming it. A toolkit option's value is passed over, whatever it looks like.
+std::optional<std::string> firstForeignOption(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!argument.starts_with('-') || argument == "-" || argument == "--")
+      continue;
+    if (!isToolkitOption(argument))
+      return argument;
+    if (isToolkitOptionWithValue(argument))
+      ++i;
+  }
+  return std::nullopt;
+}
+
 const OptionRule* ruleFor(std::string_view argument) {
   const auto rule = std::ranges::find(kOptions, optionOf(argument), &OptionRule::name);
   return rule == kOptions.end() ? nullptr : &*rule;
@@ -75,8 +123,11 @@ CommandLine& CommandLine::fail(UsageError::Kind kind, std::string argument) {
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
   CommandLine line;
-  if (std::ranges::none_of(arguments, ruleFor))
+  if (std::ranges::none_of(arguments, ruleFor)) {
+    if (const auto foreign = firstForeignOption(arguments))
+      return line.fail(UsageError::Kind::unknownOption, *foreign);
     return line;
+  }
 
   // Help and version answer whatever else was typed, as most programs do.
   if (contains(arguments, "--help")) {

@@ -38,9 +38,10 @@ struct UsageError {
   std::string argument;
 };
 
-// The program's own options, read from its arguments. It only recognises its long options: with
-// none of them among the arguments the window starts, and every argument is left to the toolkit
-// as it stands (-platform, -style and the like). It runs nothing and prints nothing.
+// The program's own options, read from its arguments. With none of them among the arguments the
+// window starts, and every argument is left to the toolkit as it stands, as long as each that
+// looks like an option is one of the toolkit's documented ones (-platform, -style and the like);
+// any other is named as unknown. It runs nothing and prints nothing.
 class CommandLine {
  public:
   // Reads the arguments after the program's name.

@@ -63,7 +63,8 @@ std::string helpText() {
              "  --dry-run         show what would be removed, and remove nothing\n"
              "  --json            write the report as one JSON object to standard output\n"
              "  --all-users       as root: also the home components of every account\n"
-             "  --user NAME...    as root: also the home components of the named accounts\n"
+             "  --user ACCOUNT...\n"
+             "                    as root: also the home components of the named accounts\n"
              "  --account-timeout SECONDS\n"
              "                    give up on an account's removal after SECONDS (default 300)\n"
              "  --help            show this help and end\n"
@@ -75,8 +76,9 @@ std::string helpText() {
              "  0  every selected component removed, or nothing to do\n"
              "  1  at least one component failed or could not be examined\n"
              "  2  wrong arguments, or the removal was not confirmed\n"
-             "  3  the administrator's authorisation was cancelled or refused: nothing\n"
-             "     system-wide was touched\n"
+             "  3  the administrator's authorisation was cancelled or refused, or could not\n"
+             "     be asked for, or the root side refused the batch: nothing system-wide was\n"
+             "     touched\n"
              "  4  the report could not be written to standard output\n")
       .arg(QString::fromStdString(nameList()))
       .toStdString();

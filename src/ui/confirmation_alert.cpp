@@ -86,7 +86,7 @@ void ConfirmationAlert::present(const std::string& message) {
   title_->setText(title);
   //: The alert's button that starts the removal.
   uninstall_->setText(QCoreApplication::translate("ConfirmationAlert", "Uninstall"));
-  setTextColor(*uninstall_, SemanticColor::red);
+  setButtonTextColor(*uninstall_, SemanticColor::red);
   message_->setText(QString::fromStdString(message));
   cancel_->setFocus();
   open();

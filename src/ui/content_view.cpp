@@ -10,7 +10,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,6 +31,8 @@ constexpr int kLogoSide = 40;
 // The window's margin at its sides, and the room between the header's parts.
 constexpr int kSideMargin = 16;
 constexpr int kHeaderSpacing = 12;
+// The least room between the footer's note and "Close", so the two never read as one.
+constexpr int kNoteToButtonGap = 12;
 constexpr qreal kLogoCornerRadius = 8;
 
 QPushButton* button(const char* name, QWidget* parent) {
@@ -92,7 +96,7 @@ ContentView::ContentView(UninstallModel& model, AppServices services, QWidget* p
   root->addWidget(list);
   root->addWidget(notFoundNote);
   root->addWidget(new Divider(this));
-  root->addLayout(buildFooter());
+  root->addWidget(buildFooter());
 
   QObject::connect(selectAll_, &QPushButton::clicked, [this] { model_.toggleSelectAll(); });
   QObject::connect(quit_, &QPushButton::clicked, [this] { services_.terminate(); });
@@ -216,23 +220,44 @@ QWidget* ContentView::buildNotFoundNote() {
   return notFound_;
 }
 
-QLayout* ContentView::buildFooter() {
+QWidget* ContentView::buildFooter() {
   quit_ = button("quit", this);
   uninstall_ = button("uninstall", this);
   close_ = button("close", this);
   uninstall_->setDefault(true);
   close_->setDefault(true);
 
-  // The note beside "Close" wraps when a language or a larger font makes it longer than its room.
+  auto* ready = new QWidget(this);
+  ready->setObjectName("readyActions");
+  auto* readyRow = new QHBoxLayout(ready);
+  readyRow->setContentsMargins(kSideMargin, kSideMargin, kSideMargin, kSideMargin);
+  readyRow->addWidget(quit_, 0, Qt::AlignVCenter);
+  readyRow->addStretch();
+  readyRow->addWidget(uninstall_, 0, Qt::AlignVCenter);
+
+  // The note beside "Close" wraps when a language or a larger font makes it longer than its room,
+  // and keeps a clear gap to the button. When it is not shown it still holds its room, so the
+  // footer is as tall after every run as it was before.
   selfRemovalNote_->setWordWrap(true);
-  auto* footer = new QHBoxLayout;
-  footer->setContentsMargins(16, 16, 16, 16);
-  footer->addWidget(quit_, 0, Qt::AlignVCenter);
-  footer->addWidget(selfRemovalNote_, 1, Qt::AlignVCenter);
-  footer->addStretch();
-  footer->addWidget(uninstall_, 0, Qt::AlignVCenter);
-  footer->addWidget(close_, 0, Qt::AlignVCenter);
-  return footer;
+  QSizePolicy notePolicy = selfRemovalNote_->sizePolicy();
+  notePolicy.setRetainSizeWhenHidden(true);
+  selfRemovalNote_->setSizePolicy(notePolicy);
+  auto* finished = new QWidget(this);
+  finished->setObjectName("finishedActions");
+  auto* finishedRow = new QHBoxLayout(finished);
+  finishedRow->setContentsMargins(kSideMargin, kSideMargin, kSideMargin, kSideMargin);
+  finishedRow->setSpacing(kNoteToButtonGap);
+  finishedRow->addWidget(selfRemovalNote_, 1, Qt::AlignVCenter);
+  finishedRow->addWidget(close_, 0, Qt::AlignVCenter);
+
+  // Both sets of actions take the footer's place in turn; it is as tall as the taller of them
+  // (see renderFooter), so the window keeps its height from start to finish.
+  footer_ = new QWidget(this);
+  footer_->setObjectName("footer");
+  footerPages_ = new QStackedLayout(footer_);
+  footerPages_->addWidget(ready);
+  footerPages_->addWidget(finished);
+  return footer_;
 }
 
 void ContentView::changeEvent(QEvent* event) {
@@ -244,9 +269,18 @@ void ContentView::changeEvent(QEvent* event) {
 }
 
 void ContentView::render() {
+  // At the end of a run "Close" takes the focus before the tick boxes are disabled: a disabled
+  // box would hand the focus on to the next one, and the list would scroll after it.
+  const bool finishing = model_.didRun() && !showsOutcome_;
+  renderFooter();
+  if (finishing)
+    close_->setFocus(Qt::OtherFocusReason);
   renderHeader();
   renderMiddle();
-  renderFooter();
+  if (finishing) {
+    showsOutcome_ = true;
+    showOutcome();
+  }
   const bool confirming = confirmation_.stage() == ConfirmationFlow::Stage::confirming;
   if (confirming && (alert_ == nullptr || !alert_->isVisible()))
     presentConfirmation();
@@ -272,6 +306,10 @@ void ContentView::renderHeader() {
   //: Shown under the product's name: what this program is.
   role_->setText(QCoreApplication::translate("ContentView", "Uninstaller"));
   setTextColor(*role_, SemanticColor::secondary);
+  // Once gone after a run, the button still holds its room, so the header keeps its height.
+  QSizePolicy selectAllPolicy = selectAll_->sizePolicy();
+  selectAllPolicy.setRetainSizeWhenHidden(model_.anythingFound());
+  selectAll_->setSizePolicy(selectAllPolicy);
   selectAll_->setVisible(model_.anythingFound() && !model_.didRun());
   //: The header's button while every found component is ticked: unticks them all.
   const QString deselectAll = QCoreApplication::translate("ContentView", "Deselect All");
@@ -306,11 +344,32 @@ void ContentView::renderFooter() {
   selfRemovalNote_->setText(QCoreApplication::translate(
       "ContentView", "This uninstaller will move itself to the Trash."));
   setTextColor(*selfRemovalNote_, SemanticColor::secondary);
-  quit_->setVisible(!didRun);
-  uninstall_->setVisible(!didRun);
+  footerPages_->setCurrentIndex(didRun ? 1 : 0);
   uninstall_->setEnabled(model_.anythingSelected());
   selfRemovalNote_->setVisible(didRun && selfRemoval_.movesItselfToTrash());
-  close_->setVisible(didRun);
+  // As tall as the taller set of actions at the window's width, whichever is shown: a page that
+  // is hidden would otherwise count by its width-free size hint, and a wrapped note by its lines.
+  int height = 0;
+  for (int page = 0; page < footerPages_->count(); ++page) {
+    const QWidget* actions = footerPages_->widget(page);
+    height = std::max(height, actions->hasHeightForWidth() ? actions->heightForWidth(kWidth)
+                                                           : actions->sizeHint().height());
+  }
+  footer_->setFixedHeight(height);
+}
+
+// The list shows the first row that failed, whose reason the user will look for first, or else
+// its top, however far it had been scrolled before the run.
+void ContentView::showOutcome() {
+  const auto failed = std::ranges::find_if(
+      rows_, [](const RowView* row) { return row->item().status().isError(); });
+  if (failed == rows_.end()) {
+    list_->verticalScrollBar()->setValue(0);
+    return;
+  }
+  // The rows stand where the finished list puts them only once its layout has settled.
+  list_->widget()->layout()->activate();
+  list_->ensureWidgetVisible(*failed, 0, 0);
 }
 
 // The desktop's own keys, before and after a run alike: Ctrl+Q ends the program as "Quit" does,

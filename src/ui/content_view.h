@@ -21,6 +21,7 @@ class QLayout;
 class QMessageBox;
 class QPushButton;
 class QScrollArea;
+class QStackedLayout;
 class QVBoxLayout;
 
 namespace glintwave {
@@ -55,12 +56,13 @@ class ContentView : public QWidget {
   void placeSelectAll(const QStringList& labels);
   QWidget* buildList();
   QWidget* buildNotFoundNote();
-  QLayout* buildFooter();
+  QWidget* buildFooter();
 
   void render();
   void renderHeader();
   void renderMiddle();
   void renderFooter();
+  void showOutcome();
 
   void addDesktopKeys(QWidget& window);
   void presentConfirmation();
@@ -89,6 +91,11 @@ class ContentView : public QWidget {
   QPushButton* uninstall_;
   QLabel* selfRemovalNote_;
   QPushButton* close_;
+  QWidget* footer_ = nullptr;
+  QStackedLayout* footerPages_ = nullptr;
+  // Whether the run's outcome has been shown: the list is placed and the focus moved once, as the
+  // run ends, and left to the user afterwards.
+  bool showsOutcome_ = false;
   ConfirmationAlert* alert_;
   // The note that the program could not move itself to the Trash; null until it is needed.
   QMessageBox* selfRemovalFailure_ = nullptr;

@@ -292,6 +292,23 @@ for case, arguments, env, status, stream, text in [
     if result.returncode != status or text not in getattr(result, stream):
         fail(case, f"exit {result.returncode}; stdout {result.stdout!r}; stderr {result.stderr!r}")
 
+# A mistyped option is named, in the user's language, and ends with status 2 before any window
+# is opened: without a display, and with one (a display that no server answers: the program never
+# reaches for it).
+for language, locale, words in [("en", "C.UTF-8", "Unknown option"),
+                                 ("de", "de_DE.UTF-8", "Unbekannte Option"),
+                                 ("fr", "fr_FR.UTF-8", "Option inconnue"),
+                                 ("es", "es_ES.UTF-8", "Opción desconocida"),
+                                 ("ja", "ja_JP.UTF-8", "不明なオプション")]:
+    for typo in ["--lsit", "-x"]:
+        for display in [{}, {"DISPLAY": ":77"}]:
+            case = f"{typo} in {language}, {'with' if display else 'without'} a display"
+            env = {**PLAIN_ENV, "LC_ALL": locale, "LANGUAGE": language, **display}
+            result = run([typo], env=env)
+            if result.returncode != 2 or words not in result.stderr or typo not in result.stderr \
+                    or "--help" not in result.stderr:
+                fail(case, f"exit {result.returncode}; stderr {result.stderr!r}")
+
 # The help names every option and fits an 80-column terminal in every language, counting a wide
 # character as two columns; each list in it (the options, the exit statuses) starts its
 # descriptions, and their continuation lines, in one column.

@@ -45,11 +45,13 @@ alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open th
 check "the alert is drawn" wait_for_screen_change "$before"
 screenshot "$screens/3-alert.png"
 xdotool windowfocus --sync "$alert"
-before=$(screen_digest)
+# The footer, whose buttons change with the outcome, tells when the window shows it.
+footer=$(window_bottom "$window" 48)
+before=$(screen_digest "$footer")
 # The focus starts on the safe button; Tab moves it to "Uninstall" and Space presses it.
 press Tab space
 check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
-check "the window shows the outcome" wait_for_screen_change "$before"
+check "the window shows the outcome" wait_for_screen_change "$before" "$footer"
 screenshot "$screens/4-finished.png"
 
 for path in "${system_components[@]}" "$settings"; do

@@ -13,7 +13,9 @@
 #   5. in German and in French at 11 pt, GNOME's interface font size, which a Plasma desktop
 #      gives every Qt program through the same file: the window is taller than at Qt's default
 #      9 pt and keeps its width, and shows itself ready, the alert, a run with failures, a clean
-#      run with its note on moving itself to the Trash, and nothing found.
+#      run with its note on moving itself to the Trash, and nothing found;
+#   6. in German at 14 pt, where the rows scroll, a run started with Return from the first focus:
+#      the window keeps its size and its place from start to finish.
 # Usage: desktop_look.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1 screens=$2
@@ -94,10 +96,13 @@ confirm_removal() {
   wait_for_screen_change "$before" || fail "the alert is never drawn"
   screenshot "$screens/$2-alert.png"
   xdotool windowfocus --sync "$alert"
-  before=$(screen_digest)
+  # The footer, whose buttons change with the outcome, tells when the window shows it.
+  local footer
+  footer=$(window_bottom "$window" 48)
+  before=$(screen_digest "$footer")
   press Tab space
   wait_until 60 window_gone "$1" || fail "the alert does not close"
-  wait_for_screen_change "$before" || fail "the window does not show the outcome"
+  wait_for_screen_change "$before" "$footer" || fail "the window does not show the outcome"
   xdotool windowfocus --sync "$window"
 }
 
@@ -234,5 +239,24 @@ for language in de_DE:"Glintwave deinstallieren?" fr_FR:"Désinstaller Glintwave
   screenshot "$shots-clean.png"
   close_with_return
 done
+
+echo "6. German at 14 pt, a run started with Return from the first focus"
+# The rows need more room than the list has, and the select-all button stands below the title;
+# after the run the button is gone and the footer shows the note or nothing, and the window keeps
+# its size and its place all the same.
+empty_machine
+install_all_components
+interface_font 14
+launch "Glintwave Uninstaller" LANG=de_DE.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= "${plasma[@]}"
+size_before=$(window_size)
+place_before=$(window_position)
+screenshot "$screens/look-de-14pt-ready.png"
+confirm_removal "Glintwave deinstallieren?" look-de-14pt
+screenshot "$screens/look-de-14pt-clean.png"
+check "the window keeps its size ($size_before, then $(window_size))" \
+  test "$(window_size)" = "$size_before"
+check "the window keeps its place ($place_before, then $(window_position))" \
+  test "$(window_position)" = "$place_before"
+close_with_return
 
 echo "all desktop looks shown; screenshots in $screens"

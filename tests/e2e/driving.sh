@@ -60,11 +60,13 @@ confirm_removal() {
   press Return
   alert=$(wait_for_window "Uninstall Glintwave?") || fail "Return does not open the alert"
   xdotool windowfocus --sync "$alert"
-  local before
-  before=$(screen_digest)
+  # The footer, whose buttons change with the outcome, tells when the window shows it.
+  local before footer
+  footer=$(window_bottom "$window" 48)
+  before=$(screen_digest "$footer")
   press Tab space
   check "the alert closes" wait_until 60 window_gone "Uninstall Glintwave?"
-  check "the window shows the outcome" wait_for_screen_change "$before"
+  check "the window shows the outcome" wait_for_screen_change "$before" "$footer"
   xdotool windowfocus --sync "$window"
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "app/translations.h"
 #include "ui/confirmation_alert.h"
 #include "window_fixture.h"
 
@@ -236,6 +237,53 @@ TEST_F(AccessibilityTest, TheListScrollsToTheBoxThatTakesTheFocus) {
     press(Qt::Key_Tab);
   }
   EXPECT_GT(list.verticalScrollBar()->value(), 0);
+}
+
+// A run started with Return from the first focus, at a size and in a language where the rows
+// scroll and the select-all button stands below the title: afterwards the list shows the row that
+// matters, the top one or the first that failed, and the window holds its size and place.
+TEST_F(AccessibilityTest, AfterAKeyboardRunTheListShowsWhatMattersAndTheWindowHoldsStill) {
+  struct Case {
+    const char* name;
+    Settings settings;
+    const char* shownRow;
+  };
+  const Case cases[] = {
+      {"a clean run shows the top", Settings::removable, "vst3"},
+      {"a failure shows the first failed row", Settings::failing, "settings"},
+  };
+  testing::ScopedApplicationFont font(14);
+  const Translations german(QLocale("de_DE"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& model = modelWith(kAllComponents, c.settings);
+    showActiveView();
+    const auto& list = child<QScrollArea>("itemList");
+    ASSERT_GT(list.widget()->height(), list.viewport()->height()) << "the rows scroll";
+    const int height = testing::windowHeightOf(*view_);
+    const QRect place = view_->geometry();
+
+    press(Qt::Key_Return);
+    ConfirmationAlert* alert = view_->confirmationAlert();
+    ASSERT_NE(alert, nullptr);
+    alert->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(model.didRun());
+    view_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+    settle();
+
+    EXPECT_EQ(QApplication::focusWidget(), &child("close"));
+    const RowView& row = rowOf(c.shownRow);
+    const QRect shown(row.mapTo(list.viewport(), QPoint()), row.size());
+    EXPECT_TRUE(list.viewport()->rect().contains(shown))
+        << "the row lies at " << shown.top() << " to " << shown.bottom() << " in a list "
+        << list.viewport()->height() << " high";
+    EXPECT_EQ(testing::windowHeightOf(*view_), height) << "the window keeps its height";
+    EXPECT_EQ(view_->geometry(), place) << "the window stays where it was";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -46,6 +47,8 @@ std::vector<Theme> themes() {
   return {
       {"the toolkit's own light palette", fusion->standardPalette()},
       {"white", themePalette(Qt::white, Qt::black, QColor(0xf6, 0xf5, 0xf4), Qt::black)},
+      {"a mid-grey light desktop",
+       themePalette(QColor(0xd6, 0xd2, 0xd0), Qt::black, QColor(0xd6, 0xd2, 0xd0), Qt::black)},
       {"a dark grey desktop", themePalette(QColor(0x31, 0x36, 0x3b), QColor(0xef, 0xf0, 0xf1),
                                            QColor(0x31, 0x36, 0x3b), QColor(0xfc, 0xfc, 0xfc))},
       {"a near-black desktop",
@@ -74,8 +77,35 @@ struct Ink {
   QColor background;
 };
 
-// Every text and symbol the window shows, with the colour it is drawn in over the window's or the
-// button's background. Disabled controls are left out: they need not stand out.
+// The colour of a button's face behind its words, as its style paints it, that a text in `ink`
+// stands out from least: the style may shade the face, and lighten or darken it from the palette's
+// button colour.
+QColor faceBehind(const QAbstractButton& button, const QColor& ink) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  QImage face(button.size(), QImage::Format_RGB32);
+  face.fill(button.palette().color(QPalette::Window));
+  QPainter painter(&face);
+  button.style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, &button);
+  painter.end();
+  const QRect contents =
+      button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+  const QRect label =
+      button.fontMetrics().boundingRect(contents, Qt::AlignCenter, button.text()) & face.rect();
+  QColor weakest = face.pixelColor(label.center());
+  for (int y = label.top(); y <= label.bottom(); ++y) {
+    for (int x = label.left(); x <= label.right(); ++x) {
+      const QColor colour = face.pixelColor(x, y);
+      if (contrast(over(ink, colour), colour) < contrast(over(ink, weakest), weakest))
+        weakest = colour;
+    }
+  }
+  return weakest;
+}
+
+// Every text and symbol the window shows, with the colour it is drawn in over the window's
+// background or the button's face as painted. Disabled controls are left out: they need not
+// stand out.
 std::vector<Ink> inksOf(const QWidget& window) {
   const QColor windowColour = window.palette().color(QPalette::Window);
   std::vector<Ink> inks;
@@ -91,7 +121,8 @@ std::vector<Ink> inksOf(const QWidget& window) {
       add(*label, label->text(), QPalette::WindowText, windowColour);
     else if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
              button && !button->text().isEmpty())
-      add(*button, button->text(), QPalette::ButtonText, button->palette().color(QPalette::Button));
+      add(*button, button->text(), QPalette::ButtonText,
+          faceBehind(*button, button->palette().color(QPalette::ButtonText)));
     else if (const auto* detail = dynamic_cast<const ElidedLabel*>(widget))
       add(*detail, detail->text(), QPalette::WindowText, windowColour);
     else if (const auto* badge = dynamic_cast<const StatusBadge*>(widget)) {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
+#include <map>
 
 #include "app/translations.h"
 #include "ui/elided_label.h"
@@ -13,6 +15,8 @@
 
 namespace glintwave {
 namespace {
+
+using testing::ScopedApplicationFont;
 
 // One language at one size of the desktop's interface font: Qt's own default of 9 pt, KDE's 10,
 // GNOME's 11, and the larger sizes up to 14 pt that users who read better with them choose.
@@ -24,22 +28,6 @@ struct TextRoomCase {
 void PrintTo(const TextRoomCase& c, std::ostream* out) {
   *out << (*c.locale == '\0' ? "en" : c.locale) << ' ' << c.points << " pt";
 }
-
-// The desktop's interface font for as long as it lives, as a desktop sets it for every program.
-class ScopedApplicationFont {
- public:
-  explicit ScopedApplicationFont(int points) : previous_(QApplication::font()) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(points);
-    QApplication::setFont(font);
-  }
-  ~ScopedApplicationFont() { QApplication::setFont(previous_); }
-  ScopedApplicationFont(const ScopedApplicationFont&) = delete;
-  ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
-
- private:
-  QFont previous_;
-};
 
 // The scroll area's viewport a widget scrolls in, or its window: what clips it vertically.
 const QWidget* scrollRootOf(const QWidget& widget) {
@@ -84,6 +72,8 @@ std::string describe(const QWidget& widget) {
 
 // The margin the window and the alert keep between their edges and any text.
 constexpr int kSideMargin = 16;
+// The least room between a text and a button beside it, so the two never read as one.
+constexpr int kTextToButtonGap = 12;
 
 // Where a label's text is drawn in its window: its lines, aligned as the label aligns them within
 // the room the label has (and beyond that room, when the text needs more).
@@ -103,7 +93,7 @@ bool takesRoom(const QWidget& widget) {
 
 // Every fault of room in a window as it stands: a text given less room than it needs, a widget
 // that reaches outside a widget that holds it (vertically, only up to the list it scrolls in),
-// and two widgets that cover each other.
+// two widgets that cover each other, and a text closer than the gap to a push button beside it.
 std::vector<std::string> roomFaultsOf(const QWidget& window) {
   std::vector<std::string> faults;
   std::vector<const QWidget*> shown;
@@ -147,6 +137,24 @@ std::vector<std::string> roomFaultsOf(const QWidget& window) {
         faults.push_back(describe(*widget) + " reaches outside the window");
     }
   }
+  for (const QWidget* widget : shown) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (label == nullptr || label->text().isEmpty())
+      continue;
+    const QRect text = drawnTextOf(*label);
+    for (const QWidget* other : shown) {
+      if (!qobject_cast<const QPushButton*>(other) || scrollRootOf(*other) != scrollRootOf(*label))
+        continue;
+      const QRect button(other->mapTo(&window, QPoint(0, 0)), other->size());
+      if (button.bottom() < text.top() || button.top() > text.bottom())
+        continue;
+      const int gap = std::max(button.left() - text.right(), text.left() - button.right()) - 1;
+      if (gap < kTextToButtonGap) {
+        faults.push_back(describe(*label) + " is drawn " + std::to_string(gap) + " px from " +
+                         describe(*other));
+      }
+    }
+  }
   for (std::size_t i = 0; i < shown.size(); ++i) {
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       const QWidget& a = *shown[i];
@@ -164,8 +172,9 @@ std::vector<std::string> roomFaultsOf(const QWidget& window) {
 }
 
 // Every text of the window and of the alert whole, in every language the program speaks and at
-// interface font sizes from 9 to 14 pt, in a window that keeps its width: nothing cut, nothing
-// outside the window or closer than its margin to the sides, nothing running under another widget.
+// interface font sizes from 9 to 14 pt, in a window that keeps its width, and its height through a
+// run: nothing cut, nothing outside the window or closer than its margin to the sides, nothing
+// running under another widget, no text crowding a button.
 class TextRoomTest : public testing::WindowFixture,
                      public ::testing::WithParamInterface<TextRoomCase> {};
 
@@ -177,13 +186,19 @@ TEST_P(TextRoomTest, EveryTextOfEveryStateHasTheRoomItNeeds) {
   ASSERT_TRUE(QFontDatabase::families(QFontDatabase::Japanese).size() > 0)
       << "no font for Japanese is installed (scripts/deps.sh installs one)";
 
+  std::map<std::string, int> heights;
   visitEveryState([&](const char* state, const QWidget& window) {
     for (const std::string& fault : roomFaultsOf(window))
       ADD_FAILURE() << state << ": " << fault;
     if (&window == view_.get()) {
       EXPECT_EQ(window.width(), ContentView::kWidth) << state << ": the window keeps its width";
+      heights[state] = testing::windowHeightOf(window);
     }
   });
+  // A run changes what the window shows, never how tall it is: a window that shrinks or grows
+  // moves off the place it was centred on.
+  EXPECT_EQ(heights["a run with a failure"], heights["ready, all ticked"]);
+  EXPECT_EQ(heights["a clean run"], heights["ready, every component installed"]);
 }
 
 std::vector<TextRoomCase> allCases() {

@@ -78,9 +78,12 @@ QPalette paletteWith(const QColor& window, const QColor& text) {
   return palette;
 }
 
-TEST(SemanticColorTest, RedAndGreenStayReadableOnLightAndDarkWindows) {
+TEST(SemanticColorTest, RedAndGreenStayReadableOnLightMidGreyAndDarkWindows) {
   const QPalette palettes[] = {paletteWith(Qt::white, Qt::black),
                                paletteWith(QColor(0xef, 0xef, 0xef), Qt::black),
+                               paletteWith(QColor(0xd6, 0xd2, 0xd0), Qt::black),
+                               paletteWith(QColor(0x9e, 0x9e, 0x9e), Qt::black),
+                               paletteWith(QColor(0x80, 0x80, 0x80), Qt::white),
                                paletteWith(QColor(0x1e, 0x1e, 0x1e), Qt::white),
                                paletteWith(QColor(0x35, 0x35, 0x35), QColor(0xf0, 0xf0, 0xf0))};
   for (const QPalette& palette : palettes) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QWidget>
 #include <stdexcept>
 #include <string>
@@ -25,5 +27,21 @@ Widget& namedChild(const QWidget& root, const char* name) {
     throw std::runtime_error(std::string("no child ") + name);
   return *widget;
 }
+
+// The desktop's interface font for as long as it lives, as a desktop sets it for every program.
+class ScopedApplicationFont {
+ public:
+  explicit ScopedApplicationFont(int points) : previous_(QApplication::font()) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(points);
+    QApplication::setFont(font);
+  }
+  ~ScopedApplicationFont() { QApplication::setFont(previous_); }
+  ScopedApplicationFont(const ScopedApplicationFont&) = delete;
+  ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
+
+ private:
+  QFont previous_;
+};
 
 }  // namespace glintwave::testing

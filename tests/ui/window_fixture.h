@@ -25,6 +25,12 @@
 
 namespace glintwave::testing {
 
+// The height the window gives its content: the content's height at the window's width.
+inline int windowHeightOf(const QWidget& content) {
+  return content.hasHeightForWidth() ? content.heightForWidth(ContentView::kWidth)
+                                     : content.sizeHint().height();
+}
+
 // The window's content over a model of the sandbox's real /Library and home folder. The
 // privileged batch removes what the real script would; chosen user-level removals fail; ending
 // the program and moving it to the Trash are only recorded.
@@ -106,8 +112,8 @@ class WindowFixture : public SandboxedTest {
 
   // Shows the window in each of its states and hands each state, by name, to `visit` with the
   // window it is shown in: ready with every found component ticked and with one unticked (one row
-  // not installed), the alert, a run with a failure, a clean run with the note on the program's
-  // own removal, and nothing found.
+  // not installed), the alert, a run with a failure, ready with every component installed, a
+  // clean run with the note on the program's own removal, and nothing found.
   void visitEveryState(const std::function<void(const char*, const QWidget&)>& visit) {
     modelWith(componentsBut({"user-presets"}), Settings::failing);
     showView();
@@ -128,6 +134,7 @@ class WindowFixture : public SandboxedTest {
 
     modelWith(kAllComponents);
     showView();
+    visit("ready, every component installed", *view_);
     child<QPushButton>("uninstall").click();
     settle();
     view_->confirmationAlert()->uninstallButton()->click();
