@@ -1,0 +1,144 @@
+# -*- coding: utf-8 -*-
+# Copyright: Glintwave Uninstaller contributors
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
+"""Runs the program on the host through the command module, within a time limit of its own, and
+judges its report on the controller: the task fails when the removal failed or gave no report,
+changes when a component went (or in check mode would go), keeps the report in the report folder
+exactly as the program wrote it, and returns the host's outcome under "glintwave" for the fleet's
+summary (the callback fleet_summary). In check mode the program runs all the same, with
+--dry-run, and nothing is written."""
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+import errno
+import os
+import signal
+
+from ansible.errors import AnsibleActionFail
+from ansible.module_utils.six import string_types
+from ansible.plugins.action import ActionBase
+from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
+
+
+class _TimedOut(Exception):
+    pass
+
+
+def _on_alarm(signum, frame):
+    raise _TimedOut()
+
+
+class ActionModule(ActionBase):
+    _supports_check_mode = True
+    TRANSFERS_FILES = False
+    _VALID_ARGS = frozenset(("program", "account_options", "account_timeout", "timeout", "report_dir",
+                             "package_pending"))
+
+    def _arguments(self):
+        args = self._task.args
+        program = args.get("program")
+        options = args.get("account_options") or []
+        if not isinstance(program, string_types) or not program.startswith("/"):
+            raise AnsibleActionFail("program must be an absolute path, not %r" % (program,))
+        if not isinstance(options, list) or not all(isinstance(o, string_types) for o in options):
+            raise AnsibleActionFail("account_options must be a list of strings")
+        try:
+            account_timeout = int(args.get("account_timeout", 300))
+            timeout = int(args.get("timeout", 3600))
+        except (TypeError, ValueError):
+            raise AnsibleActionFail("account_timeout and timeout must be whole numbers of seconds")
+        if options and not account_timeout < timeout:
+            raise AnsibleActionFail("the time limit (%d s) must be longer than an account's deadline (%d s)"
+                                    % (timeout, account_timeout))
+        return program, options, account_timeout, timeout
+
+    def run(self, tmp=None, task_vars=None):
+        result = super(ActionModule, self).run(tmp, task_vars)
+        program, options, account_timeout, timeout = self._arguments()
+        check_mode = bool(self._task.check_mode)
+        argv = [program, "--remove", "--all", "--yes", "--json"] + (["--dry-run"] if check_mode else [])
+        if options:
+            argv += options + ["--account-timeout", str(account_timeout)]
+        host = task_vars["inventory_hostname"]
+        summary = {"program": program, "dry_run": check_mode, "timeout": timeout,
+                   "report_dir": self._task.args.get("report_dir") or None}
+        result.update(cmd=argv, glintwave=summary)
+
+        # The program runs in check mode too: with --dry-run it changes nothing.
+        previous = signal.signal(signal.SIGALRM, _on_alarm)
+        signal.alarm(timeout)
+        try:
+            run = self._execute_module(module_name="ansible.builtin.command",
+                                       module_args={"argv": argv, "strip_empty_ends": False,
+                                                    "_ansible_check_mode": False},
+                                       task_vars=task_vars)
+        except _TimedOut:
+            summary.update(fleet.failure("timed-out", "no answer within %d s" % timeout))
+            result.update(failed=True, msg="%s did not finish within %d s" % (program, timeout))
+            return result
+        finally:
+            signal.alarm(0)
+            signal.signal(signal.SIGALRM, previous)
+        # The report itself goes to the report folder, not into the result, which the default
+        # output prints whole for a failed host.
+        for key in ("rc", "start", "end", "delta", "msg"):
+            if key in run:
+                result[key] = run[key]
+        if run.get("unreachable"):
+            result.update(unreachable=True)
+            summary.update(fleet.failure("not-reached", run.get("msg")))
+            return result
+
+        summary.update(self._judge(run, check_mode))
+        if summary["status"] == "no-report" and check_mode and self._task.args.get("package_pending") \
+                and not run.get("start"):
+            # In check mode a package that would be installed may bring the program only then.
+            summary.update(fleet.outcome("would-install", text="would install the package; what would go "
+                                         "then is known once the program is on the host"))
+        elif not check_mode and run.get("start"):
+            self._keep(host, run, summary)
+        summary.pop("keep", None)
+        result["changed"] = bool(summary.pop("changed", False))
+        diff = summary.pop("diff", None)
+        if diff and self._task.diff:
+            result["diff"] = diff
+        result["failed"] = summary["status"] in ("failed", "no-report", "program-missing") or summary.get("report_lost")
+        if result["failed"]:
+            result["msg"] = fleet.line(host, summary)
+        return result
+
+    def _judge(self, run, check_mode):
+        if not run.get("start"):
+            # The program never started: the command module gives the OS's error number as rc.
+            if run.get("rc") == errno.ENOENT:
+                return fleet.failure("program-missing", "%s is not on the host" % self._task.args["program"])
+            return fleet.failure("program-missing", run.get("msg"))
+        judged = fleet.judge_report(run.get("rc"), run.get("stdout"), check_mode, fleet.load_catalog())
+        if judged is None:
+            return fleet.failure("no-report", "exit %s: %s" % (run.get("rc"), " ".join((run.get("stderr") or "").split())
+                                                               or "the program wrote nothing"), run.get("rc"))
+        judged["keep"] = True
+        return judged
+
+    def _keep(self, host, run, summary):
+        """Keeps the report as the program wrote it; a host without a report this time loses the
+        one of an earlier run. A report that cannot be kept fails the host."""
+        folder = self._task.args.get("report_dir")
+        if not folder:
+            return
+        name = fleet.report_file_name(host)
+        try:
+            os.makedirs(folder, exist_ok=True)
+            if not summary.get("keep"):
+                try:
+                    os.unlink(os.path.join(folder, name))
+                except FileNotFoundError:
+                    pass
+            else:
+                fleet.write_file(folder, name, run["stdout"])
+                summary["report"] = name
+        except OSError as error:
+            summary.update(fleet.failure("failed", "report not kept: %s" % error, run.get("rc")))
+            summary.update(report_lost=True, text="FAILED, " + summary["reason"])
