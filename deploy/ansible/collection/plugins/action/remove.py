@@ -17,6 +17,7 @@ import os
 import signal
 
 from ansible.errors import AnsibleActionFail
+from ansible.module_utils.parsing.convert_bool import boolean
 from ansible.module_utils.six import string_types
 from ansible.plugins.action import ActionBase
 from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
@@ -92,8 +93,7 @@ class ActionModule(ActionBase):
             return result
 
         summary.update(self._judge(run, check_mode))
-        if summary["status"] == "no-report" and check_mode and self._task.args.get("package_pending") \
-                and not run.get("start"):
+        if check_mode and not run.get("start") and boolean(self._task.args.get("package_pending", False)):
             # In check mode a package that would be installed may bring the program only then.
             summary.update(fleet.outcome("would-install", text="would install the package; what would go "
                                          "then is known once the program is on the host"))

@@ -112,7 +112,9 @@ class CallbackModule(CallbackBase):
         if not self._hosts:
             return
         check_mode = bool(context.CLIARGS.get("check"))
-        outcomes = [(host, self._outcomes.get(host) or fleet.failure("no-report", "the removal did not run"))
+        # A host with no outcome never got to its removal: tags, a batch that stopped the play, or
+        # an earlier task of the play that failed it.
+        outcomes = [(host, self._outcomes.get(host) or fleet.outcome("not-run", text="the removal did not run"))
                     for host in self._hosts]
         self._display.banner("GLINTWAVE FLEET SUMMARY")
         for host, outcome in outcomes:
