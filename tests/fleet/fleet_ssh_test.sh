@@ -264,7 +264,7 @@ for host in h01 h02 ../outside/escaped h04; do expect_recap invalid "$host" 'ok=
 
 if [ -n "$accounts" ]; then
   echo "3. glintwave_accounts as one string of names, with blanks"
-  play names --check --limit h01 -e 'glintwave_accounts=alice, bob'
+  play names --check --limit h01 -e '{"glintwave_accounts": " alice, bob "}'
   expect_status names 0
   expect_output names '^  account alice: settings, user-presets, au-presets$'
   expect_output names '^  account bob: settings, user-presets, au-presets$'

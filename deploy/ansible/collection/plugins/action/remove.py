@@ -67,19 +67,21 @@ class ActionModule(ActionBase):
                    "report_dir": self._task.args.get("report_dir") or None}
         result.update(cmd=argv, glintwave=summary)
 
-        # The program runs in check mode too: with --dry-run it changes nothing.
+        # The program runs in check mode too: with --dry-run it changes nothing. The command module
+        # would not run it in check mode, so the module is not told.
         previous = signal.signal(signal.SIGALRM, _on_alarm)
         signal.alarm(timeout)
+        self._task.check_mode = False
         try:
             run = self._execute_module(module_name="ansible.builtin.command",
-                                       module_args={"argv": argv, "strip_empty_ends": False,
-                                                    "_ansible_check_mode": False},
+                                       module_args={"argv": argv, "strip_empty_ends": False},
                                        task_vars=task_vars)
         except _TimedOut:
             summary.update(fleet.failure("timed-out", "no answer within %d s" % timeout))
             result.update(failed=True, msg="%s did not finish within %d s" % (program, timeout))
             return result
         finally:
+            self._task.check_mode = check_mode
             signal.alarm(0)
             signal.signal(signal.SIGALRM, previous)
         # The report itself goes to the report folder, not into the result, which the default
@@ -104,7 +106,8 @@ class ActionModule(ActionBase):
         diff = summary.pop("diff", None)
         if diff and self._task.diff:
             result["diff"] = diff
-        result["failed"] = summary["status"] in ("failed", "no-report", "program-missing") or summary.get("report_lost")
+        result["failed"] = summary["status"] in ("failed", "no-report", "program-missing", "task-error") \
+            or bool(summary.get("report_lost"))
         if result["failed"]:
             result["msg"] = fleet.line(host, summary)
         return result
@@ -114,7 +117,7 @@ class ActionModule(ActionBase):
             # The program never started: the command module gives the OS's error number as rc.
             if run.get("rc") == errno.ENOENT:
                 return fleet.failure("program-missing", "%s is not on the host" % self._task.args["program"])
-            return fleet.failure("program-missing", run.get("msg"))
+            return fleet.failure("task-error", run.get("msg"))
         judged = fleet.judge_report(run.get("rc"), run.get("stdout"), check_mode, fleet.load_catalog())
         if judged is None:
             return fleet.failure("no-report", "exit %s: %s" % (run.get("rc"), " ".join((run.get("stderr") or "").split())
