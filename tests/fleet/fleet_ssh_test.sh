@@ -23,7 +23,8 @@
 #   4. the removal: components and accounts' components gone, the reports kept as the program
 #      wrote them inside the folder, h02 and h04 named with their reasons;
 #   5. --limit h01 again, with the password typed at -K's prompt: one line still, and changed=0;
-#   6. serial: 1: every host its line; 7. --tags of something else: the summary stays;
+#   6. serial: 1 and strategy: free: every host its line; 7. --tags of something else: the
+#      summary stays;
 #   8. the hostile hosts: no forged line, no raw escape character, no formula in fleet.csv, the
 #      host that hangs named, the stalled account failed and named and the other one removed;
 #   9. with the package per host (host_vars), on h01 and h02, where /usr cannot be written: h01
@@ -54,7 +55,7 @@ fail() {
 }
 
 scratch=$(mktemp -d /tmp/glintwave-fleet-ssh.XXXXXX)
-trap 'ssh_hosts_stop; rm -rf "$scratch"; rm -f "${wrapper-}"' EXIT
+trap 'ssh_hosts_stop; rm -rf "$scratch"; remove_program_wrapper' EXIT
 ssh_hosts_init "$scratch" "$program"
 source "$source_dir/tests/fleet/collection.sh"
 install_collection "$program" "$source_dir" "$scratch"
@@ -64,27 +65,10 @@ accounts=yes account_choice=all
 if [ -z "$accounts" ]; then
   echo "SKIP (accounts): the program takes no --all-users; the runs name no account" >&2
 fi
-# The role gives the program --account-timeout with the account options. A program without it
-# gets it through a wrapper that leaves it out, and the stalled account's check fails, as it must.
-host_program=$program deadline=yes
-if ! "$program" --help 2>&1 | grep -q -- --account-timeout; then
-  deadline=''
-  echo "NOTE: the program takes no --account-timeout yet: a wrapper leaves it out; the stalled account cannot end in time" >&2
-  wrapper=$(dirname "$program")/.fleet-test-without-account-timeout
-  cat >"$wrapper" <<WRAPPER
-#!/bin/sh
-program=$program
-for argument; do
-  shift
-  if [ "\$skip" = yes ]; then skip=''; continue; fi
-  if [ "\$argument" = --account-timeout ]; then skip=yes; continue; fi
-  set -- "\$@" "\$argument"
-done
-exec "\$program" "\$@"
-WRAPPER
-  chmod 755 "$wrapper"
-  host_program=$wrapper
-fi
+# Until the program takes --account-timeout, the stalled account's check fails, as it must.
+program_for_hosts "$program"
+deadline=yes
+[ "$host_program" = "$program" ] || deadline=''
 ssh_host_start h01 h02 e03 f05 h06 h07
 
 # The components' paths of one account on a host, as the program lists them for it.
@@ -335,8 +319,8 @@ expect_lines limit 1
 expect_line limit '^h01: nothing to do, no component installed'
 expect_recap limit h01 'changed=0 .*failed=0'
 
-echo "6. in batches of one host: every host its line, once all batches have run"
-sed -e 's/^  gather_facts: false/  serial: 1\n&/' "$source_dir/deploy/ansible/remove-glintwave.yml" >"$scratch/serial.yml"
+echo "6. in batches of one host, with the free strategy: every host its line, once all batches have run"
+sed -e 's/^  gather_facts: false/  serial: 1\n  strategy: free\n&/' "$source_dir/deploy/ansible/remove-glintwave.yml" >"$scratch/serial.yml"
 playbook=$scratch/serial.yml play serial --limit 'h01,h02,../outside/escaped' -e "glintwave_uninstaller=$host_program"
 expect_status serial 0
 expect_lines serial 3
@@ -378,7 +362,7 @@ for problem in problems:
 sys.exit(1 if problems else 0)
 PYTHON
 
-echo "9. with the package per host, on h01 and on h02 whose /usr cannot be written"
+echo "9. with the package per host, on h01 and on h02 whose /usr cannot be written (root's home only)"
 mkdir -p "$scratch/package"
 (cd "$binary_dir" && cpack -G DEB -B "$scratch/package" >"$output/cpack.log" 2>&1) || fail "cpack, see $output/cpack.log"
 deb=$(find "$scratch/package" -maxdepth 1 -name '*.deb' | head -1)
@@ -387,7 +371,7 @@ on_ssh_host h02 mount -o remount,ro /usr
 mkdir -p "$scratch/host_vars"
 printf 'glintwave_deb: %s\nglintwave_uninstaller: /usr/bin/glintwave-uninstaller\n' "$deb" >"$scratch/host_vars/h01.yml"
 printf 'glintwave_deb: %s\n' "$deb" >"$scratch/host_vars/h02.yml"
-play package --limit h01,h02
+play package --limit h01,h02 -e glintwave_accounts=none
 expect_status package 2
 expect_lines package 2
 expect_line package '^h01: success, removed 1'
@@ -398,13 +382,13 @@ expect_recap package h02 'failed=1'
 on_ssh_host h01 dpkg-query -W glintwave-uninstaller >/dev/null || fail "h01 has no package installed"
 
 echo "9b. with the package, in check mode, on h02 that has no program yet"
-play package-check --check --limit h02
+play package-check --check --limit h02 -e glintwave_accounts=none
 expect_status package-check 0
 expect_line package-check '^h02: would install the package'
 expect_recap package-check h02 'changed=1 .*failed=0'
 
 echo "10. the same package again"
-play package-again --limit h01
+play package-again --limit h01 -e glintwave_accounts=none
 expect_status package-again 0
 expect_line package-again '^h01: nothing to do'
 expect_recap package-again h01 'changed=0 .*failed=0'
