@@ -14,6 +14,7 @@ __metaclass__ = type
 
 import errno
 import os
+import re
 import signal
 
 from ansible.errors import AnsibleActionFail
@@ -21,6 +22,10 @@ from ansible.module_utils.parsing.convert_bool import boolean
 from ansible.module_utils.six import string_types
 from ansible.plugins.action import ActionBase
 from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
+
+
+# An account's name, as the role takes it: nothing the command line could take for an option.
+_ACCOUNT_NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*[$]?$")
 
 
 class _TimedOut(Exception):
@@ -43,8 +48,11 @@ class ActionModule(ActionBase):
         options = args.get("account_options") or []
         if not isinstance(program, string_types) or not program.startswith("/"):
             raise AnsibleActionFail("program must be an absolute path, not %r" % (program,))
-        if not isinstance(options, list) or not all(isinstance(o, string_types) for o in options):
-            raise AnsibleActionFail("account_options must be a list of strings")
+        if not isinstance(options, list) or not all(isinstance(o, string_types) for o in options) \
+                or options not in ([], ["--all-users"]) and (options[:1] != ["--user"] or len(options) < 2 or not all(
+                    _ACCOUNT_NAME.match(name) for name in options[1:])):
+            raise AnsibleActionFail("account_options must be [], [--all-users] or [--user, NAME...], not %r; "
+                                    "glintwave_accounts is all, none, or a list of account names" % (options,))
         try:
             account_timeout = int(args.get("account_timeout", 300))
             timeout = int(args.get("timeout", 3600))

@@ -59,6 +59,8 @@ class CallbackModule(CallbackBase):
         self._hosts = []
         self._outcomes = {}
         self._report_dir = None
+        # The refusal of the play's variables, which stops every host of the play.
+        self._refusal = None
 
     def v2_playbook_on_play_start(self, play):
         if not any(role.get_name() == ROLE for role in play.get_roles()):
@@ -97,7 +99,7 @@ class CallbackModule(CallbackBase):
             self._outcomes[host] = fleet.failure("install-failed", "; ".join(
                 " ".join(str(text).split()) for text in (answer.get("msg"), answer.get("stderr")) if text))
         elif status == "failed":
-            self._outcomes[host] = fleet.failure("invalid", answer.get("msg"))
+            self._refusal = self._outcomes[host] = fleet.failure("invalid", answer.get("msg"))
 
     def v2_runner_on_ok(self, result):
         self._record(result, "ok")
@@ -112,9 +114,10 @@ class CallbackModule(CallbackBase):
         if not self._hosts:
             return
         check_mode = bool(context.CLIARGS.get("check"))
-        # A host with no outcome never got to its removal: tags, a batch that stopped the play, or
-        # an earlier task of the play that failed it.
-        outcomes = [(host, self._outcomes.get(host) or fleet.outcome("not-run", text="the removal did not run"))
+        # A host with no outcome never got to its removal: the variables were refused, or tags, a
+        # batch that stopped the play, or an earlier task of the play that failed it.
+        outcomes = [(host, self._outcomes.get(host) or self._refusal
+                     or fleet.outcome("not-run", text="the removal did not run"))
                     for host in self._hosts]
         self._display.banner("GLINTWAVE FLEET SUMMARY")
         for host, outcome in outcomes:
