@@ -380,8 +380,8 @@ expect_status package 2
 expect_lines package 2
 expect_line package '^h01: success, removed 1'
 expect_line package '^h02: FAILED, the package was not installed: .*Read-only file system'
-# The package went in and the plug-in went: two changes.
-expect_recap package h01 'changed=2 .*failed=0'
+# The package went in and the plug-in went, in the one task that reaches the host.
+expect_recap package h01 'changed=1 .*failed=0'
 expect_recap package h02 'failed=1'
 on_ssh_host h01 dpkg-query -W glintwave-uninstaller >/dev/null || fail "h01 has no package installed"
 

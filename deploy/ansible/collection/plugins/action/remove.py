@@ -17,8 +17,7 @@ import os
 import re
 import signal
 
-from ansible.errors import AnsibleActionFail
-from ansible.module_utils.parsing.convert_bool import boolean
+from ansible.errors import AnsibleActionFail, AnsibleError
 from ansible.module_utils.six import string_types
 from ansible.plugins.action import ActionBase
 from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
@@ -39,8 +38,7 @@ def _on_alarm(signum, frame):
 class ActionModule(ActionBase):
     _supports_check_mode = True
     TRANSFERS_FILES = False
-    _VALID_ARGS = frozenset(("program", "account_options", "account_timeout", "timeout", "report_dir",
-                             "package_pending"))
+    _VALID_ARGS = frozenset(("program", "account_options", "account_timeout", "timeout", "report_dir", "deb"))
 
     def _arguments(self):
         args = self._task.args
@@ -75,12 +73,20 @@ class ActionModule(ActionBase):
                    "report_dir": self._task.args.get("report_dir") or None}
         result.update(cmd=argv, glintwave=summary)
 
-        # The program runs in check mode too: with --dry-run it changes nothing. The command module
-        # would not run it in check mode, so the module is not told.
+        # The package first, when one is given for this host; then the program, which runs in check
+        # mode too: with --dry-run it changes nothing. The command module would not run it in
+        # check mode, so the module is not told. Both within the time limit.
         previous = signal.signal(signal.SIGALRM, _on_alarm)
         signal.alarm(timeout)
-        self._task.check_mode = False
+        installed = False
         try:
+            if self._task.args.get("deb"):
+                installed, refusal = self._install(self._task.args["deb"], task_vars)
+                if refusal is not None:
+                    summary.update(refusal)
+                    result.update(failed=True, msg=fleet.line(host, refusal))
+                    return result
+            self._task.check_mode = False
             run = self._execute_module(module_name="ansible.builtin.command",
                                        module_args={"argv": argv, "strip_empty_ends": False},
                                        task_vars=task_vars)
@@ -103,14 +109,14 @@ class ActionModule(ActionBase):
             return result
 
         summary.update(self._judge(run, check_mode))
-        if check_mode and not run.get("start") and boolean(self._task.args.get("package_pending", False)):
+        if check_mode and not run.get("start") and installed:
             # In check mode a package that would be installed may bring the program only then.
             summary.update(fleet.outcome("would-install", text="would install the package; what would go "
                                          "then is known once the program is on the host"))
         elif not check_mode and run.get("start"):
             self._keep(host, run, summary)
         summary.pop("keep", None)
-        result["changed"] = bool(summary.pop("changed", False))
+        result["changed"] = bool(summary.pop("changed", False)) or installed
         diff = summary.pop("diff", None)
         if diff and self._task.diff:
             result["diff"] = diff
@@ -119,6 +125,29 @@ class ActionModule(ActionBase):
         if result["failed"]:
             result["msg"] = fleet.line(host, summary)
         return result
+
+    def _install(self, deb, task_vars):
+        """Installs the package DEB from the controller with the apt module, through Ansible's
+        private temporary folder on the host, which is gone again afterwards. Returns whether it
+        changed (in check mode, would change) the host, and the outcome of a failed install or
+        None."""
+        try:
+            source = self._find_needle("files", deb)
+        except AnsibleError as error:
+            return False, fleet.failure("install-failed", error)
+        folder = self._make_tmp_path()
+        try:
+            target = self._connection._shell.join_path(folder, os.path.basename(source))
+            self._transfer_file(source, target)
+            self._fixup_perms2((folder, target))
+            install = self._execute_module(module_name="ansible.builtin.apt", module_args={"deb": target},
+                                           task_vars=task_vars)
+        finally:
+            self._remove_tmp_path(folder, force=True)
+        if install.get("failed"):
+            return False, fleet.failure("install-failed", "; ".join(
+                " ".join(str(text).split()) for text in (install.get("msg"), install.get("stderr")) if text))
+        return bool(install.get("changed")), None
 
     def _judge(self, run, check_mode):
         if not run.get("start"):

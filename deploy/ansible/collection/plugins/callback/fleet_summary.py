@@ -95,9 +95,6 @@ class CallbackModule(CallbackBase):
             # The task ended before the program could be run, as when its arguments could not be
             # templated: Ansible's own message says why.
             self._outcomes[host] = fleet.failure("task-error", answer.get("msg"))
-        elif status == "failed" and step == "package":
-            self._outcomes[host] = fleet.failure("install-failed", "; ".join(
-                " ".join(str(text).split()) for text in (answer.get("msg"), answer.get("stderr")) if text))
         elif status == "failed":
             self._refusal = self._outcomes[host] = fleet.failure("invalid", answer.get("msg"))
 

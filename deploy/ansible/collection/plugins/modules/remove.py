@@ -13,6 +13,7 @@ DOCUMENTATION = r"""
 module: remove
 short_description: Remove Glintwave from a host with the program's command line and judge its report
 description:
+  - Installs the program's package first when I(deb) names one.
   - Runs C(PROGRAM --remove --all --yes --json) on the host, with C(--dry-run) in check mode, and
     with the account options and C(--account-timeout) when accounts are named.
   - The whole run has a time limit of its own, I(timeout); a host that has not finished by then
@@ -91,7 +92,7 @@ glintwave:
     status:
       description: >-
         C(removed), C(would-remove), C(nothing-to-do), C(failed), C(no-report),
-        C(program-missing), C(timed-out), C(not-reached) or C(would-install).
+        C(program-missing), C(install-failed), C(timed-out), C(task-error) or C(would-install).
       type: str
     text:
       description: The host's line after its name, every string from the host escaped.
