@@ -36,7 +36,7 @@ if kind == "role":
               "glintwave_removal_timeout", "glintwave_report_dir"}
     if set(options) != wanted:
         problems.append("the role documents %s, not %s" % (sorted(options), sorted(wanted)))
-    problems += ["%s has no description" % o for o, spec in options.items() if not spec.get("description")]
+    problems += ["%s has no description" % name for name, option in options.items() if not option.get("description")]
 else:
     if not entry["doc"].get("description") or not entry.get("examples"):
         problems.append("no description or no examples")
