@@ -69,8 +69,9 @@ class ActionModule(ActionBase):
         if options:
             argv += options + ["--account-timeout", str(account_timeout)]
         host = task_vars["inventory_hostname"]
+        report_dir = self._task.args.get("report_dir")
         summary = {"program": program, "dry_run": check_mode, "timeout": timeout,
-                   "report_dir": self._task.args.get("report_dir") or None}
+                   "report_dir": os.path.expanduser(report_dir) if report_dir else None}
         result.update(cmd=argv, glintwave=summary)
 
         # The package first, when one is given for this host; then the program, which runs in check
@@ -165,7 +166,7 @@ class ActionModule(ActionBase):
     def _keep(self, host, run, summary):
         """Keeps the report as the program wrote it; a host without a report this time loses the
         one of an earlier run. A report that cannot be kept fails the host."""
-        folder = self._task.args.get("report_dir")
+        folder = summary.get("report_dir")
         if not folder:
             return
         name = fleet.report_file_name(host)
