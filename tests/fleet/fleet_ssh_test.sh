@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
-# The fleet's playbook as an administrator runs it: the real ansible-playbook over real ssh to
-# private hosts on 127.0.0.1 (tests/support/ssh_hosts.sh), as an unprivileged admin who becomes
-# root through sudo with a password. Four inventory hosts:
+# The fleet's playbook as an administrator runs it: the collection korvaneulmstead.glintwave
+# built into its tarball and installed from it, run by its fully qualified names with the real
+# ansible-playbook over real ssh to private hosts on 127.0.0.1 (tests/support/ssh_hosts.sh), as an
+# unprivileged admin who becomes root through sudo with a password (the inventory asks for
+# another become_user, which the role does not take). The group "fleet":
 #   h01                  all seven components, and ordinary accounts with components in their homes
-#   h02                  nothing installed
+#   h02                  nothing installed, and no program where the role looks by default
 #   ../outside/escaped   the VST3 plug-in only; its name would lead a plain file name out of the
 #                        report folder
 #   h04                  not reached: nothing listens on its port
+# and the group "hostile":
+#   =1+2                 a "program" that prints a forged report: a component name with a line
+#                        break and terminal escape sequences; its name is a spreadsheet formula
+#   h06                  a program that never ends
+#   h07                  carol's ~/Library is a FUSE file system that never answers; dave is fine
 # The runs, in order, each held against the lines it printed, the recap, the reports, the fleet's
 # table and the hosts' disks:
-#   1. --check: every host named, what would go said, nothing removed, nothing written, only h04
-#      failed;
-#   2. the removal, with no program on h02: components and accounts' components gone, the reports
-#      kept as the program wrote them inside the folder, h02 and h04 named with their reasons;
-#   3. --limit h01 again, with the password typed at -K's prompt: one line still, and changed=0;
-#   4. with the package, on h01 and h02, where /usr cannot be written: h01 installs it
-#      (changed), h02 is named with the failed install;
-#   4b. the package in check mode on h02, which has no program: nothing reads as failed;
-#   5. the same package again on h01: changed=0.
-# The accounts' part needs a program that takes --all-users; without it, that part is left out
-# and said so. Usage: fleet_ssh_test.sh PROGRAM SOURCE_DIR BINARY_DIR OUTPUT_DIR
+#   1. --check --diff: every host named, what would go named per account, the components before
+#      and after, nothing removed, nothing written; h04 unreachable, exit status 4;
+#   2. glintwave_accounts null: the play stops before any host is touched;
+#   3. glintwave_accounts "alice, bob" in check mode: those two accounts, trimmed;
+#   4. the removal: components and accounts' components gone, the reports kept as the program
+#      wrote them inside the folder, h02 and h04 named with their reasons;
+#   5. --limit h01 again, with the password typed at -K's prompt: one line still, and changed=0;
+#   6. serial: 1 and strategy: free: every host its line; 7. --tags of something else: the
+#      summary stays;
+#   8. the hostile hosts: no forged line, no raw escape character, no formula in fleet.csv, the
+#      host that hangs named, the stalled account failed and named and the other one removed;
+#   9. with the package per host (host_vars), on h01 and h02, where /usr cannot be written: h01
+#      installs it (changed), h02 is named with the failed install;
+#   9b. the package in check mode on h02, which has no program: nothing reads as failed;
+#  10. the same package again on h01: changed=0.
+# Usage: fleet_ssh_test.sh PROGRAM SOURCE_DIR BINARY_DIR OUTPUT_DIR
 # Exits 77 when not run as root: the private hosts need it.
 set -euo pipefail
 if [ "${1-}" != --inside ]; then
@@ -43,15 +55,21 @@ fail() {
 }
 
 scratch=$(mktemp -d /tmp/glintwave-fleet-ssh.XXXXXX)
-trap 'ssh_hosts_stop; rm -rf "$scratch"' EXIT
+trap 'ssh_hosts_stop; rm -rf "$scratch"; remove_program_wrapper' EXIT
 ssh_hosts_init "$scratch" "$program"
-ssh_host_start h01 h02 e03
+source "$source_dir/tests/fleet/collection.sh"
+install_collection "$program" "$source_dir" "$scratch"
 
 accounts=yes account_choice=all
 "$program" --help 2>&1 | grep -q -- --all-users || accounts='' account_choice=none
 if [ -z "$accounts" ]; then
   echo "SKIP (accounts): the program takes no --all-users; the runs name no account" >&2
 fi
+# Until the program takes --account-timeout, the stalled account's check fails, as it must.
+program_for_hosts "$program"
+deadline=yes
+[ "$host_program" = "$program" ] || deadline=''
+ssh_host_start h01 h02 e03 f05 h06 h07
 
 # The components' paths of one account on a host, as the program lists them for it.
 component_paths() {
@@ -82,7 +100,30 @@ if [ -n "$accounts" ]; then
     install h01 "$user" "${home_names[@]}"
     on_ssh_host h01 runuser -u "$user" -- sh -c 'mkdir -p ~/Documents && echo mine >~/Documents/keep.txt'
   done
+  # h07: carol's ~/Library is a FUSE file system of hers that never answers; dave's home is fine.
+  for user in carol dave; do
+    on_ssh_host h07 useradd --create-home --shell /bin/bash "$user"
+    install h07 "$user" "${home_names[@]}"
+  done
+  on_ssh_host h07 runuser -u carol -- mkdir -p /home/carol/Library
+  nsenter --target "${SSH_HOST_PID[h07]}" --mount -- /usr/bin/python3 \
+    "$source_dir/tests/support/stalled_fuse_mount.py" "${SSH_HOST_ROOT[h07]}/root/home/carol/Library" \
+    "$(on_ssh_host h07 id -u carol)" "$(on_ssh_host h07 id -g carol)" >"$scratch/fuse.log" 2>&1 &
+  for ((tries = 0; tries < 100; tries++)); do
+    grep -q mounted "$scratch/fuse.log" && break
+    sleep 0.1
+  done
+  grep -q mounted "$scratch/fuse.log" || fail "the stalled FUSE file system was not mounted: $(cat "$scratch/fuse.log")"
 fi
+# =1+2 prints a forged report: a component name that would start another host's line, erase the
+# line above and retitle the terminal, and a reason that is a formula.
+on_ssh_host f05 sh -c 'cat >/usr/local/bin/forger && chmod 755 /usr/local/bin/forger' <<'FORGER'
+#!/bin/sh
+printf '%s\n' '{"version": 1, "components": [{"name": "vst3\nhonest: success, removed 7 \u001b[1A\u001b[2K\u001b]0;owned\u0007", "system": true, "selected": true, "status": "failed", "reason": "=HYPERLINK(\"http://x\")"}]}'
+exit 1
+FORGER
+on_ssh_host h06 sh -c 'printf "#!/bin/sh\nexec sleep 600\n" >/usr/local/bin/hang && chmod 755 /usr/local/bin/hang'
+
 # left_on_h01: what remains of every component on h01, root's and the accounts'.
 left_on_h01() {
   local user
@@ -97,31 +138,40 @@ unreached_port=$(ssh_free_port)
 cat >"$scratch/inventory.yml" <<INVENTORY
 fleet:
   hosts:
-    h01: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h01]}}
+    h01: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h01]}, glintwave_uninstaller: $host_program}
     h02: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h02]}}
-    "../outside/escaped": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[e03]}}
-    h04: {ansible_host: 127.0.0.1, ansible_port: $unreached_port}
+    "../outside/escaped": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[e03]}, glintwave_uninstaller: $host_program}
+    h04: {ansible_host: 127.0.0.1, ansible_port: $unreached_port, glintwave_uninstaller: $host_program}
+hostile:
+  hosts:
+    "=1+2": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[f05]}, glintwave_uninstaller: /usr/local/bin/forger}
+    h06: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h06]}, glintwave_uninstaller: /usr/local/bin/hang,
+          glintwave_account_timeout: 5, glintwave_removal_timeout: 15}
+    h07: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h07]}, glintwave_uninstaller: $host_program,
+          glintwave_account_timeout: 5, glintwave_removal_timeout: 90}
+all:
   vars:
 $(ssh_inventory_vars | grep -v '^ansible_become_password=' | sed -e 's/^\([a-z_]*\)=/    \1: /')
-    glintwave_uninstaller: $program
+    ansible_become_user: nobody
     glintwave_report_dir: $reports
 INVENTORY
 
 # The password sudo asks for, as a file of variables; one run types it at -K's prompt instead.
 echo "ansible_become_password: $SSH_ADMIN_PASSWORD" >"$scratch/become.yml"
 
-# play NAME ARGUMENT...: one run of the playbook; its status in $status, its output in run-NAME.log
-# and its plain lines (those that begin with a host's name and a colon) in lines-NAME.txt. With
-# ask_password set, the run asks for the password with -K on a terminal, and it is typed there.
+# play NAME ARGUMENT...: one run of the playbook ($playbook, the project's own unless told); its
+# status in $status, its output in run-NAME.log and its plain lines (those that begin with a
+# host's name and a colon) in lines-NAME.txt. With ask_password set, the run asks for the
+# password with -K on a terminal, and it is typed there.
 play() {
   local name=$1 command
   shift
   status=0
   command=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8
-    ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0
+    ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 "${collection_env[@]}"
     timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.yml"
-    -e "glintwave_accounts=$account_choice"
-    "$source_dir/deploy/ansible/remove-glintwave.yml" "$@")
+    -e "glintwave_accounts=$account_choice" -e glintwave_hosts=fleet
+    "${playbook:-$source_dir/deploy/ansible/remove-glintwave.yml}" "$@")
   if [ -z "${ask_password-}" ]; then
     "${command[@]}" -e "@$scratch/become.yml" >"$output/run-$name.log" 2>&1 || status=$?
   else
@@ -139,16 +189,18 @@ PYTHON
       status=$?
   fi
   echo "----- run $name: ansible-playbook $*, status $status"
-  cat "$output/run-$name.log"
-  grep -E '^(h0[1-4]|\.\./outside/escaped): ' "$output/run-$name.log" >"$output/lines-$name.txt" || true
+  cat -v "$output/run-$name.log"
+  grep -E '^(h0[1-7]|\.\./outside/escaped|=1\+2): ' "$output/run-$name.log" >"$output/lines-$name.txt" || true
 }
 expect_status() { [ "$status" = "$2" ] || fail "run $1: ansible-playbook exited $status, not $2"; }
 # expect_recap RUN HOST FIELDS: the recap's line of HOST holds FIELDS (a regular expression).
 expect_recap() {
-  grep -Eq "^$(sed 's/[.]/\\./g' <<<"$2") +: .*$3" "$output/run-$1.log" || fail "run $1: the recap of $2 lacks $3"
+  grep -Eq "^$(sed 's/[.+]/\\&/g' <<<"$2") +: .*$3" "$output/run-$1.log" || fail "run $1: the recap of $2 lacks $3"
 }
 # expect_line RUN PATTERN: a plain line of that run matches PATTERN (an extended regular expression).
 expect_line() { grep -Eq "$2" "$output/lines-$1.txt" || fail "run $1: no line matches: $2"; }
+# expect_output RUN PATTERN: any line of that run's output matches PATTERN.
+expect_output() { grep -Eq -- "$2" "$output/run-$1.log" || fail "run $1: no output matches: $2"; }
 expect_lines() {
   [ "$(wc -l <"$output/lines-$1.txt")" = "$2" ] || fail "run $1: not $2 plain lines, one per host"
   ! grep -q '^ *"' "$output/run-$1.log" || fail "run $1: the summary is printed quoted"
@@ -164,27 +216,52 @@ else
   removed_e03='success, removed 1: vst3'
 fi
 
-echo "1. check mode"
+echo "1. check mode, with --diff"
 before=$(left_on_h01)
-play check --check
-expect_status check 2
+play check --check --diff
+expect_status check 4
 expect_lines check 4
 expect_line check "^h01: $would_h01"
-expect_line check '^h02: nothing to do, no component installed'
+expect_line check '^h02: FAILED, no program: /usr/bin/glintwave-uninstaller is not on the host$'
 expect_line check '^\.\./outside/escaped: would remove 1'
 expect_line check '^h04: FAILED, not reached: .*Connection refused'
-for host in h01 h02 ../outside/escaped; do expect_recap check "$host" 'failed=0'; done
+expect_output check '^  system: vst3, au, aax, factory-presets$'
+expect_output check '^-vst3$'
+if [ -n "$accounts" ]; then
+  expect_output check '^  account alice: settings, user-presets, au-presets$'
+  expect_output check '^-alice: settings$'
+fi
+for host in h01 ../outside/escaped; do expect_recap check "$host" 'failed=0'; done
 expect_recap check h01 'changed=1'
-expect_recap check h04 'failed=1'
+expect_recap check h02 'failed=1'
+expect_recap check h04 'unreachable=1 '
 [ "$(left_on_h01)" = "$before" ] || fail "check mode removed: $(diff <(echo "$before") <(left_on_h01))"
 [ ! -e "$reports" ] || fail "check mode wrote: $(ls -A "$reports")"
 
-echo "2. the removal, with no program on h02"
-mkdir -p "$scratch/host_vars"
-echo "glintwave_uninstaller: /usr/bin/glintwave-uninstaller" >"$scratch/host_vars/h02.yml"
+echo "2. a wrong glintwave_accounts stops the play before any host is touched"
+play invalid -e '{"glintwave_accounts": null}'
+expect_status invalid 2
+expect_output invalid 'glintwave_accounts is all, none, or a list of account names'
+# h04 would be unreachable had anything tried to reach it; the check ran once, for the first host.
+expect_recap invalid h01 'changed=0 +unreachable=0 +failed=1'
+for host in h02 ../outside/escaped h04; do expect_recap invalid "$host" 'changed=0 +unreachable=0 +failed=0'; done
+expect_lines invalid 4
+[ "$(grep -c ': FAILED, not started: glintwave_accounts is all, none, or a list of account names.*, not null[.]$' \
+  "$output/lines-invalid.txt")" = 4 ] || fail "run invalid: not every host's line says why the play stopped"
+[ "$(left_on_h01)" = "$before" ] || fail "the stopped play removed something"
+
+if [ -n "$accounts" ]; then
+  echo "3. glintwave_accounts as one string of names, with blanks"
+  play names --check --limit h01 -e '{"glintwave_accounts": " alice, bob "}'
+  expect_status names 0
+  expect_output names '^  account alice: settings, user-presets, au-presets$'
+  expect_output names '^  account bob: settings, user-presets, au-presets$'
+  ! grep -q '^  account root' "$output/run-names.log" || fail "run names: root's home was named"
+fi
+
+echo "4. the removal, with no program on h02"
 play remove
-rm "$scratch/host_vars/h02.yml"
-expect_status remove 2
+expect_status remove 4
 expect_lines remove 4
 expect_line remove "^h01: $removed_h01"
 expect_line remove '^h02: FAILED, no program: /usr/bin/glintwave-uninstaller is not on the host$'
@@ -193,7 +270,7 @@ expect_line remove '^h04: FAILED, not reached: '
 expect_recap remove h01 'changed=1 .*failed=0'
 expect_recap remove '../outside/escaped' 'changed=1 .*failed=0'
 expect_recap remove h02 'failed=1'
-expect_recap remove h04 'failed=1'
+expect_recap remove h04 'unreachable=1 '
 left=$(left_on_h01)
 [ -z "$left" ] || fail "h01 still holds: $left"
 if [ -n "$accounts" ]; then
@@ -239,38 +316,83 @@ for problem in problems:
 sys.exit(1 if problems else 0)
 PYTHON
 
-echo "3. again, with --limit h01, and the password typed at -K's prompt"
+echo "5. again, with --limit h01, and the password typed at -K's prompt"
 ask_password=yes play limit --limit h01
 expect_status limit 0
 expect_lines limit 1
 expect_line limit '^h01: nothing to do, no component installed'
 expect_recap limit h01 'changed=0 .*failed=0'
 
-echo "4. with the package, on h01 and on h02 whose /usr cannot be written"
+echo "6. in batches of one host, with the free strategy: every host its line, once all batches have run"
+sed -e 's/^  gather_facts: false/  serial: 1\n  strategy: free\n&/' "$source_dir/deploy/ansible/remove-glintwave.yml" >"$scratch/serial.yml"
+playbook=$scratch/serial.yml play serial --limit 'h01,h02,../outside/escaped' -e "glintwave_uninstaller=$host_program"
+expect_status serial 0
+expect_lines serial 3
+expect_line serial '^h01: nothing to do'
+expect_line serial '^h02: nothing to do'
+expect_line serial '^\.\./outside/escaped: nothing to do'
+
+echo "7. with --tags of something else: the summary stays, and says the removal did not run"
+play tags --limit h01 --tags something-else
+expect_status tags 0
+expect_lines tags 1
+expect_line tags '^h01: the removal did not run$'
+
+echo "8. the hostile hosts"
+play hostile -e glintwave_hosts=hostile
+expect_status hostile 2
+expect_lines hostile 3
+expect_line hostile "^=1\+2: FAILED, no report: the report does not hold the catalog's components: .*vst3\\\\nhonest: success"
+grep -q $'\e' "$output/run-hostile.log" && fail "run hostile: a raw escape character reached the controller's output"
+grep -q '^honest' "$output/run-hostile.log" && fail "run hostile: a host forged a line"
+expect_line hostile '^h06: FAILED, did not finish in time: no answer within 15 s$'
+expect_recap hostile h06 'failed=1'
+if [ -n "$accounts" ]; then
+  [ -n "$deadline" ] || echo "EXPECTED TO FAIL until the program takes --account-timeout: the stalled account" >&2
+  expect_line hostile '^h07: FAILED \(exit 1\), removed 0 system components and 3 components in 2 of 3 accounts, failed 1: account carol: did not finish in time$'
+  for path in $(component_paths h07 dave "${home_names[@]}"); do
+    on_ssh_host h07 test -e "$path" && fail "h07: dave's $path is still there"
+  done
+fi
+python3 - "$reports/fleet.csv" <<'PYTHON' || fail "run hostile: fleet.csv, above"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding="utf-8")))
+cells = [cell for row in rows[1:] for cell in row]
+problems = [c for c in cells if c[:1] in ("=", "+", "-", "@", "\t", "\r") or "\x1b" in c or "\n" in c]
+if "'=1+2" not in [row[0] for row in rows[1:]]:
+    problems.append("the host =1+2 is not written '=1+2: %s" % [row[0] for row in rows])
+for problem in problems:
+    print("FAIL: fleet.csv:", repr(problem), file=sys.stderr)
+sys.exit(1 if problems else 0)
+PYTHON
+
+echo "9. with the package per host, on h01 and on h02 whose /usr cannot be written (root's home only)"
 mkdir -p "$scratch/package"
 (cd "$binary_dir" && cpack -G DEB -B "$scratch/package" >"$output/cpack.log" 2>&1) || fail "cpack, see $output/cpack.log"
 deb=$(find "$scratch/package" -maxdepth 1 -name '*.deb' | head -1)
 install h01 root vst3
 on_ssh_host h02 mount -o remount,ro /usr
-package=(-e "glintwave_deb=$deb" -e glintwave_uninstaller=/usr/bin/glintwave-uninstaller)
-play package --limit h01,h02 "${package[@]}"
+mkdir -p "$scratch/host_vars"
+printf 'glintwave_deb: %s\nglintwave_uninstaller: /usr/bin/glintwave-uninstaller\n' "$deb" >"$scratch/host_vars/h01.yml"
+printf 'glintwave_deb: %s\n' "$deb" >"$scratch/host_vars/h02.yml"
+play package --limit h01,h02 -e glintwave_accounts=none
 expect_status package 2
 expect_lines package 2
 expect_line package '^h01: success, removed 1'
 expect_line package '^h02: FAILED, the package was not installed: .*Read-only file system'
-# The package went in and the plug-in went: two changes.
-expect_recap package h01 'changed=2 .*failed=0'
+# The package went in and the plug-in went, in the one task that reaches the host.
+expect_recap package h01 'changed=1 .*failed=0'
 expect_recap package h02 'failed=1'
 on_ssh_host h01 dpkg-query -W glintwave-uninstaller >/dev/null || fail "h01 has no package installed"
 
-echo "4b. with the package, in check mode, on h02 that has no program yet"
-play package-check --check --limit h02 "${package[@]}"
+echo "9b. with the package, in check mode, on h02 that has no program yet"
+play package-check --check --limit h02 -e glintwave_accounts=none
 expect_status package-check 0
 expect_line package-check '^h02: would install the package'
 expect_recap package-check h02 'changed=1 .*failed=0'
 
-echo "5. the same package again"
-play package-again --limit h01 "${package[@]}"
+echo "10. the same package again"
+play package-again --limit h01 -e glintwave_accounts=none
 expect_status package-again 0
 expect_line package-again '^h01: nothing to do'
 expect_recap package-again h01 'changed=0 .*failed=0'

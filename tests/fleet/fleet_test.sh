@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The fleet's playbook run by the real ansible-playbook against three hosts that are private roots
+# The fleet's playbook, with the collection installed from its tarball (collection.sh), run by the
+# real ansible-playbook against three hosts that are private roots
 # on this machine, reached through chroot (connection_plugins/private_root.py): each root is made
 # of the machine's top-level folders bound read-only, with a /Library, /root, /home, /tmp and /run
 # of its own. Host A holds all seven components, host B none, host C only the VST3 plug-in, in a
@@ -72,6 +73,8 @@ mount --bind "$(dirname "$vst3_on_c")" "$(dirname "$vst3_on_c")"
 mount -o remount,bind,ro "$(dirname "$vst3_on_c")"
 
 mkdir -p "$scratch/controller"
+source "$source_dir/tests/fleet/collection.sh"
+install_collection "$program" "$source_dir" "$scratch/controller"
 cat >"$scratch/inventory.ini" <<INVENTORY
 [fleet]
 host-a ansible_host=$scratch/host-a
@@ -92,7 +95,7 @@ status=0
 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8 \
   ANSIBLE_CONNECTION_PLUGINS="$source_dir/tests/fleet/connection_plugins" \
   ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 \
-  ANSIBLE_BECOME_ALLOW_SAME_USER=1 \
+  ANSIBLE_BECOME_ALLOW_SAME_USER=1 "${collection_env[@]}" \
   timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.ini" -e glintwave_accounts=none \
   "$source_dir/deploy/ansible/remove-glintwave.yml" >"$output/ansible-playbook.log" 2>&1 ||
   status=$?

@@ -1,0 +1,185 @@
+# -*- coding: utf-8 -*-
+# Copyright: Glintwave Uninstaller contributors
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
+"""Runs the program on the host through the command module, within a time limit of its own, and
+judges its report on the controller: the task fails when the removal failed or gave no report,
+changes when a component went (or in check mode would go), keeps the report in the report folder
+exactly as the program wrote it, and returns the host's outcome under "glintwave" for the fleet's
+summary (the callback fleet_summary). In check mode the program runs all the same, with
+--dry-run, and nothing is written."""
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+import errno
+import os
+import re
+import signal
+
+from ansible.errors import AnsibleActionFail, AnsibleError
+from ansible.module_utils.six import string_types
+from ansible.plugins.action import ActionBase
+from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
+
+
+# An account's name, as the role takes it: nothing the command line could take for an option.
+_ACCOUNT_NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*[$]?$")
+
+
+class _TimedOut(Exception):
+    pass
+
+
+def _on_alarm(signum, frame):
+    raise _TimedOut()
+
+
+class ActionModule(ActionBase):
+    _supports_check_mode = True
+    TRANSFERS_FILES = False
+    _VALID_ARGS = frozenset(("program", "account_options", "account_timeout", "timeout", "report_dir", "deb"))
+
+    def _arguments(self):
+        args = self._task.args
+        program = args.get("program")
+        options = args.get("account_options") or []
+        if not isinstance(program, string_types) or not program.startswith("/"):
+            raise AnsibleActionFail("program must be an absolute path, not %r" % (program,))
+        if not isinstance(options, list) or not all(isinstance(o, string_types) for o in options) \
+                or options not in ([], ["--all-users"]) and (options[:1] != ["--user"] or len(options) < 2 or not all(
+                    _ACCOUNT_NAME.match(name) for name in options[1:])):
+            raise AnsibleActionFail("account_options must be [], [--all-users] or [--user, NAME...], not %r; "
+                                    "glintwave_accounts is all, none, or a list of account names" % (options,))
+        try:
+            account_timeout = int(args.get("account_timeout", 300))
+            timeout = int(args.get("timeout", 3600))
+        except (TypeError, ValueError):
+            raise AnsibleActionFail("account_timeout and timeout must be whole numbers of seconds")
+        if options and not account_timeout < timeout:
+            raise AnsibleActionFail("the time limit (%d s) must be longer than an account's deadline (%d s)"
+                                    % (timeout, account_timeout))
+        return program, options, account_timeout, timeout
+
+    def run(self, tmp=None, task_vars=None):
+        result = super(ActionModule, self).run(tmp, task_vars)
+        program, options, account_timeout, timeout = self._arguments()
+        check_mode = bool(self._task.check_mode)
+        argv = [program, "--remove", "--all", "--yes", "--json"] + (["--dry-run"] if check_mode else [])
+        if options:
+            argv += options + ["--account-timeout", str(account_timeout)]
+        host = task_vars["inventory_hostname"]
+        report_dir = self._task.args.get("report_dir")
+        summary = {"program": program, "dry_run": check_mode, "timeout": timeout,
+                   "report_dir": os.path.expanduser(report_dir) if report_dir else None}
+        result.update(cmd=argv, glintwave=summary)
+
+        # The package first, when one is given for this host; then the program, which runs in check
+        # mode too: with --dry-run it changes nothing. The command module would not run it in
+        # check mode, so the module is not told. Both within the time limit.
+        previous = signal.signal(signal.SIGALRM, _on_alarm)
+        signal.alarm(timeout)
+        installed = False
+        try:
+            if self._task.args.get("deb"):
+                installed, refusal = self._install(self._task.args["deb"], task_vars)
+                if refusal is not None:
+                    summary.update(refusal)
+                    result.update(failed=True, msg=fleet.line(host, refusal))
+                    return result
+            self._task.check_mode = False
+            run = self._execute_module(module_name="ansible.builtin.command",
+                                       module_args={"argv": argv, "strip_empty_ends": False},
+                                       task_vars=task_vars)
+        except _TimedOut:
+            summary.update(fleet.failure("timed-out", "no answer within %d s" % timeout))
+            result.update(failed=True, msg="%s did not finish within %d s" % (program, timeout))
+            return result
+        finally:
+            self._task.check_mode = check_mode
+            signal.alarm(0)
+            signal.signal(signal.SIGALRM, previous)
+        # The report itself goes to the report folder, not into the result, which the default
+        # output prints whole for a failed host.
+        for key in ("rc", "start", "end", "delta", "msg"):
+            if key in run:
+                result[key] = run[key]
+        if run.get("unreachable"):
+            result.update(unreachable=True)
+            summary.update(fleet.failure("not-reached", run.get("msg")))
+            return result
+
+        summary.update(self._judge(run, check_mode))
+        if check_mode and not run.get("start") and installed:
+            # In check mode a package that would be installed may bring the program only then.
+            summary.update(fleet.outcome("would-install", text="would install the package; what would go "
+                                         "then is known once the program is on the host"))
+        elif not check_mode and run.get("start"):
+            self._keep(host, run, summary)
+        summary.pop("keep", None)
+        result["changed"] = bool(summary.pop("changed", False)) or installed
+        diff = summary.pop("diff", None)
+        if diff and self._task.diff:
+            result["diff"] = diff
+        result["failed"] = summary["status"] in ("failed", "no-report", "program-missing", "task-error") \
+            or bool(summary.get("report_lost"))
+        if result["failed"]:
+            result["msg"] = fleet.line(host, summary)
+        return result
+
+    def _install(self, deb, task_vars):
+        """Installs the package DEB from the controller with the apt module, through Ansible's
+        private temporary folder on the host, which is gone again afterwards. Returns whether it
+        changed (in check mode, would change) the host, and the outcome of a failed install or
+        None."""
+        try:
+            source = self._find_needle("files", deb)
+        except AnsibleError as error:
+            return False, fleet.failure("install-failed", error)
+        folder = self._make_tmp_path()
+        try:
+            target = self._connection._shell.join_path(folder, os.path.basename(source))
+            self._transfer_file(source, target)
+            self._fixup_perms2((folder, target))
+            install = self._execute_module(module_name="ansible.builtin.apt", module_args={"deb": target},
+                                           task_vars=task_vars)
+        finally:
+            self._remove_tmp_path(folder, force=True)
+        if install.get("failed"):
+            return False, fleet.failure("install-failed", "; ".join(
+                " ".join(str(text).split()) for text in (install.get("msg"), install.get("stderr")) if text))
+        return bool(install.get("changed")), None
+
+    def _judge(self, run, check_mode):
+        if not run.get("start"):
+            # The program never started: the command module gives the OS's error number as rc.
+            if run.get("rc") == errno.ENOENT:
+                return fleet.failure("program-missing", "%s is not on the host" % self._task.args["program"])
+            return fleet.failure("task-error", run.get("msg"))
+        judged = fleet.judge_report(run.get("rc"), run.get("stdout"), check_mode, fleet.load_catalog())
+        if judged is None:
+            return fleet.failure("no-report", "exit %s: %s" % (run.get("rc"), " ".join((run.get("stderr") or "").split())
+                                                               or "the program wrote nothing"), run.get("rc"))
+        judged["keep"] = True
+        return judged
+
+    def _keep(self, host, run, summary):
+        """Keeps the report as the program wrote it; a host without a report this time loses the
+        one of an earlier run. A report that cannot be kept fails the host."""
+        folder = summary.get("report_dir")
+        if not folder:
+            return
+        name = fleet.report_file_name(host)
+        try:
+            os.makedirs(folder, exist_ok=True)
+            if not summary.get("keep"):
+                try:
+                    os.unlink(os.path.join(folder, name))
+                except FileNotFoundError:
+                    pass
+            else:
+                fleet.write_file(folder, name, run["stdout"])
+                summary["report"] = name
+        except OSError as error:
+            summary.update(fleet.failure("failed", "report not kept: %s" % error, run.get("rc")))
+            summary.update(report_lost=True, text="FAILED, " + summary["reason"])
