@@ -30,10 +30,9 @@ source "$source_dir/tests/support/ssh_hosts.sh"
 source "$source_dir/tests/fleet/collection.sh"
 
 work=$(mktemp -d /tmp/glintwave-fleet-bench.XXXXXX)
-trap 'ssh_hosts_stop; rm -rf "$work"; remove_program_wrapper' EXIT
+trap 'ssh_hosts_stop; rm -rf "$work"' EXIT
 ssh_hosts_init "$work" "$program"
 install_collection "$program" "$source_dir" "$work/controller"
-program_for_hosts "$program"
 largest=$(printf '%s\n' "${counts[@]}" | sort -n | tail -1)
 hosts=()
 for ((i = 1; i <= largest; i++)); do hosts+=("$(printf 'h%02d' "$i")"); done
@@ -128,7 +127,7 @@ for pipelining in "${settings[@]}"; do
       for host in "${hosts[@]:0:count}"; do ssh_host_inventory_line "$host"; done
       echo "[fleet:vars]"
       ssh_inventory_vars
-      echo "glintwave_uninstaller=$host_program"
+      echo "glintwave_uninstaller=$program"
     } >"$work/inventory-$count.ini"
     run "$playbook" "$count" >/dev/null
     run "$bare" "$count" >/dev/null

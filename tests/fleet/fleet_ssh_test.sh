@@ -55,7 +55,7 @@ fail() {
 }
 
 scratch=$(mktemp -d /tmp/glintwave-fleet-ssh.XXXXXX)
-trap 'ssh_hosts_stop; rm -rf "$scratch"; remove_program_wrapper' EXIT
+trap 'ssh_hosts_stop; rm -rf "$scratch"' EXIT
 ssh_hosts_init "$scratch" "$program"
 source "$source_dir/tests/fleet/collection.sh"
 install_collection "$program" "$source_dir" "$scratch"
@@ -65,10 +65,6 @@ accounts=yes account_choice=all
 if [ -z "$accounts" ]; then
   echo "SKIP (accounts): the program takes no --all-users; the runs name no account" >&2
 fi
-# Until the program takes --account-timeout, the stalled account's check fails, as it must.
-program_for_hosts "$program"
-deadline=yes
-[ "$host_program" = "$program" ] || deadline=''
 ssh_host_start h01 h02 e03 f05 h06 h07
 
 # The components' paths of one account on a host, as the program lists them for it.
@@ -107,8 +103,8 @@ if [ -n "$accounts" ]; then
   done
   on_ssh_host h07 runuser -u carol -- mkdir -p /home/carol/Library
   nsenter --target "${SSH_HOST_PID[h07]}" --mount -- /usr/bin/python3 \
-    "$source_dir/tests/support/stalled_fuse_mount.py" "${SSH_HOST_ROOT[h07]}/root/home/carol/Library" \
-    "$(on_ssh_host h07 id -u carol)" "$(on_ssh_host h07 id -g carol)" >"$scratch/fuse.log" 2>&1 &
+    "$source_dir/tests/support/user_fuse_mount.py" "${SSH_HOST_ROOT[h07]}/root/home/carol/Library" \
+    "$(on_ssh_host h07 id -u carol)" /dev/null silent >"$scratch/fuse.log" 2>&1 &
   for ((tries = 0; tries < 100; tries++)); do
     grep -q mounted "$scratch/fuse.log" && break
     sleep 0.1
@@ -138,16 +134,16 @@ unreached_port=$(ssh_free_port)
 cat >"$scratch/inventory.yml" <<INVENTORY
 fleet:
   hosts:
-    h01: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h01]}, glintwave_uninstaller: $host_program}
+    h01: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h01]}, glintwave_uninstaller: $program}
     h02: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h02]}}
-    "../outside/escaped": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[e03]}, glintwave_uninstaller: $host_program}
-    h04: {ansible_host: 127.0.0.1, ansible_port: $unreached_port, glintwave_uninstaller: $host_program}
+    "../outside/escaped": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[e03]}, glintwave_uninstaller: $program}
+    h04: {ansible_host: 127.0.0.1, ansible_port: $unreached_port, glintwave_uninstaller: $program}
 hostile:
   hosts:
     "=1+2": {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[f05]}, glintwave_uninstaller: /usr/local/bin/forger}
     h06: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h06]}, glintwave_uninstaller: /usr/local/bin/hang,
           glintwave_account_timeout: 5, glintwave_removal_timeout: 15}
-    h07: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h07]}, glintwave_uninstaller: $host_program,
+    h07: {ansible_host: 127.0.0.1, ansible_port: ${SSH_HOST_PORT[h07]}, glintwave_uninstaller: $program,
           glintwave_account_timeout: 5, glintwave_removal_timeout: 90}
 all:
   vars:
@@ -325,7 +321,7 @@ expect_recap limit h01 'changed=0 .*failed=0'
 
 echo "6. in batches of one host, with the free strategy: every host its line, once all batches have run"
 sed -e 's/^  gather_facts: false/  serial: 1\n  strategy: free\n&/' "$source_dir/deploy/ansible/remove-glintwave.yml" >"$scratch/serial.yml"
-playbook=$scratch/serial.yml play serial --limit 'h01,h02,../outside/escaped' -e "glintwave_uninstaller=$host_program"
+playbook=$scratch/serial.yml play serial --limit 'h01,h02,../outside/escaped' -e "glintwave_uninstaller=$program"
 expect_status serial 0
 expect_lines serial 3
 expect_line serial '^h01: nothing to do'
@@ -348,7 +344,6 @@ grep -q '^honest' "$output/run-hostile.log" && fail "run hostile: a host forged 
 expect_line hostile '^h06: FAILED, did not finish in time: no answer within 15 s$'
 expect_recap hostile h06 'failed=1'
 if [ -n "$accounts" ]; then
-  [ -n "$deadline" ] || echo "EXPECTED TO FAIL until the program takes --account-timeout: the stalled account" >&2
   expect_line hostile '^h07: FAILED \(exit 1\), removed 0 system components and 3 components in 2 of 3 accounts, failed 1: account carol: did not finish in time$'
   for path in $(component_paths h07 dave "${home_names[@]}"); do
     on_ssh_host h07 test -e "$path" && fail "h07: dave's $path is still there"
