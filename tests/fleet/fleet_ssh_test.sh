@@ -344,7 +344,7 @@ grep -q '^honest' "$output/run-hostile.log" && fail "run hostile: a host forged 
 expect_line hostile '^h06: FAILED, did not finish in time: no answer within 15 s$'
 expect_recap hostile h06 'failed=1'
 if [ -n "$accounts" ]; then
-  expect_line hostile '^h07: FAILED \(exit 1\), removed 0 system components and 3 components in 2 of 3 accounts, failed 1: account carol: did not finish in time$'
+  expect_line hostile '^h07: FAILED \(exit 1\), removed 0 system components and 3 components in 3 of 4 accounts \(1 left out\), failed 1: account carol: did not finish in time$'
   for path in $(component_paths h07 dave "${home_names[@]}"); do
     on_ssh_host h07 test -e "$path" && fail "h07: dave's $path is still there"
   done
