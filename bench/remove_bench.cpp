@@ -3,7 +3,10 @@
 // end: this program started again with --engine-remove, and /bin/rm. Each size gets one warm-up
 // pair, then pairs that alternate which side goes first; the ratio engine / rm -rf is taken
 // within each pair, and min / median / max of those ratios are printed.
-// Usage: remove_bench [--folder FOLDER] [--pairs PAIRS] [FILES...]
+// With --sizes the two sides are the removal that measures the space it frees as it goes (what
+// the removal run uses) and the file manager's plain removal, which measures nothing: the ratio
+// is then the cost of sizes.
+// Usage: remove_bench [--sizes] [--folder FOLDER] [--pairs PAIRS] [FILES...]
 //   FOLDER defaults to the system's temporary folder (a tmpfs such as /dev/shm keeps large trees
 //   off the disk); PAIRS to 5; FILES to 1000 10000 100000 1000000.
 
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,15 +64,16 @@ double timeProcess(std::vector<std::string> command) {
   return succeeded ? seconds : -1;
 }
 
-// The engine's side, in the process started for it.
-int engineRemove(const std::string& root) {
+// The engine's side, in the process started for it, with or without measuring.
+int engineRemove(const std::string& root, bool measuring) {
   glintwave::PosixFileManager files;
-  const auto failure = files.removeItem(root);
+  std::uint64_t freed = 0;
+  const auto failure = measuring ? files.removeItemMeasuring(root, freed) : files.removeItem(root);
   if (failure) {
     std::fprintf(stderr, "engine: %s\n", failure->message.c_str());
     return 1;
   }
-  return 0;
+  return measuring && freed == 0 ? 1 : 0;
 }
 
 struct Spread {
@@ -94,15 +99,22 @@ bool removeOnce(const std::vector<std::string>& command, const std::string& root
 }
 
 int benchmark(const std::string& self, const std::string& base, int pairs,
-              const std::vector<long>& sizes) {
+              const std::vector<long>& sizes, bool costOfSizes) {
   const std::string root = base + "/glintwave-remove-bench";
-  const std::vector<std::string> engine = {self, "--engine-remove", root};
-  const std::vector<std::string> rm = {"/bin/rm", "-rf", root};
+  const std::vector<std::string> engine = {
+      self, costOfSizes ? "--engine-remove-measuring" : "--engine-remove", root};
+  const std::vector<std::string> rm = costOfSizes
+                                          ? std::vector<std::string>{self, "--engine-remove", root}
+                                          : std::vector<std::string>{"/bin/rm", "-rf", root};
   fs::remove_all(root);
   std::printf("folder %s, %d pairs after one warm-up pair, both sides as processes\n", base.c_str(),
               pairs);
-  std::printf("%10s %28s %28s %24s\n", "files", "engine s min/med/max", "rm -rf s min/med/max",
-              "engine/rm min/med/max");
+  if (costOfSizes)
+    std::printf("%10s %28s %28s %24s\n", "files", "measuring s min/med/max", "plain s min/med/max",
+                "measuring/plain min/med/max");
+  else
+    std::printf("%10s %28s %28s %24s\n", "files", "engine s min/med/max", "rm -rf s min/med/max",
+                "engine/rm min/med/max");
   for (const long files : sizes) {
     std::vector<double> engineTimes, rmTimes, ratios;
     for (int pair = -1; pair < pairs; ++pair) {
@@ -132,25 +144,31 @@ int benchmark(const std::string& self, const std::string& base, int pairs,
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--engine-remove") == 0)
-    return engineRemove(argv[2]);
+    return engineRemove(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "--engine-remove-measuring") == 0)
+    return engineRemove(argv[2], true);
 
+  bool costOfSizes = false;
   std::string base = fs::temp_directory_path().string();
   int pairs = 5;
   std::vector<long> sizes;
   for (int index = 1; index < argc; ++index) {
     const std::string argument = argv[index];
-    if (argument == "--folder" && index + 1 < argc) {
+    if (argument == "--sizes") {
+      costOfSizes = true;
+    } else if (argument == "--folder" && index + 1 < argc) {
       base = argv[++index];
     } else if (argument == "--pairs" && index + 1 < argc) {
       pairs = std::max(1, std::atoi(argv[++index]));
     } else if (const long files = std::atol(argument.c_str()); files > 0) {
       sizes.push_back(files);
     } else {
-      std::fprintf(stderr, "usage: remove_bench [--folder FOLDER] [--pairs PAIRS] [FILES...]\n");
+      std::fprintf(stderr,
+                   "usage: remove_bench [--sizes] [--folder FOLDER] [--pairs PAIRS] [FILES...]\n");
       return 2;
     }
   }
   if (sizes.empty())
     sizes = {1000, 10000, 100000, 1000000};
-  return benchmark(fs::canonical("/proc/self/exe").string(), base, pairs, sizes);
+  return benchmark(fs::canonical("/proc/self/exe").string(), base, pairs, sizes, costOfSizes);
 }

@@ -14,7 +14,7 @@ import sys
 PROGRAM = sys.argv[1]
 PLAIN_ENV = {"HOME": "/root", "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 HOME_NAMES = ["settings", "user-presets", "au-presets"]
-ACCOUNT_KEYS = ["name", "uid", "home", "status", "reason", "components"]
+ACCOUNT_KEYS = ["name", "uid", "home", "status", "reason", "components", "freed"]
 IDS = {"root": 0, "alice": 61001, "bob": 61002, "carol": 61003, "erin": 61005}
 
 # Every folder the test fills, and nothing else: never all of /home or /root.
