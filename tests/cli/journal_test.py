@@ -3,11 +3,13 @@
 run-sandboxed.sh over the user database of accounts/, with a journal socket of the test's own at
 /run/systemd/journal/socket: the folder JOURNAL_DIR is bound there, and the test binds a datagram
 socket in it and decodes the journal's native protocol itself. Cases: a removal as root for two
-accounts (with sudo's variables set), a batch refused before it ran, a removal with no journal
-running, and the sizes of --list and --remove held against `du -s -B1` and `du -h` for a table of
-trees (a sparse file, hard links, an unreadable folder).
+accounts (with sudo's variables set), a batch refused before it ran, the privileged helper's own
+entries as root (a batch it ran and one it refused), a removal with no journal running, the sizes
+of --list and --remove held against `du -s -B1` and `du -h` for a table of trees (a sparse file,
+hard links, an unreadable folder), and a real journald read back through journalctl.
 
-Usage: journal_test.py PROGRAM JOURNAL_DIR
+Usage: journal_test.py PROGRAM JOURNAL_DIR HELPER DRIVER
+  DRIVER is tests/engine/uninstall_driver, which prints the script the program composes.
 """
 import json
 import os
@@ -19,7 +21,7 @@ import sys
 import tempfile
 import time
 
-PROGRAM, JOURNAL_DIR = sys.argv[1], sys.argv[2]
+PROGRAM, JOURNAL_DIR, HELPER, DRIVER = sys.argv[1:5]
 PLAIN_ENV = {"HOME": "/root", "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 COMPONENT_ID = "15bdb0c783b640db99480e297f0dc887"
 RUN_ID = "ca33de738fdb445c94dbb2851e7f134d"
@@ -101,10 +103,10 @@ class JournalSocket:
 journal = None
 
 
-def run(arguments, user=0, env=None):
+def run(arguments, user=0, env=None, program=PROGRAM):
     """Runs the program to its end, reading the journal's socket meanwhile when the test has one
     open."""
-    command = [PROGRAM, *arguments]
+    command = [program, *arguments]
     if user:
         command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *command]
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -262,6 +264,36 @@ check(case, len(runs) == 1 and one(runs[0], "GLINTWAVE_OUTCOME") == "failure" an
 check(case, report.get("freed") == 0 and all(c["freed"] == 0 for c in report["components"]),
       f"report {report}")
 os.chmod("/Library/Application Support", 0o755)
+
+# The privileged helper, as pkexec starts it: what root saw after the batch, on record under the
+# same message IDs, and a batch it refused, each component with the refusal's code.
+case = "privileged helper"
+script = subprocess.run([DRIVER, "--admin-script"], capture_output=True, text=True,
+                        check=True).stdout.rstrip("\n")
+helper_env = {"PATH": "/usr/bin:/bin", "PKEXEC_UID": "1000"}
+for refused in (False, True):
+    set_up_accounts()
+    before = {name: du_bytes(path) for name, path in SYSTEM.items()}
+    if refused:
+        os.chmod("/Library/Application Support", 0o777)
+    journal.take()
+    result = run([script], env=helper_env, program=HELPER)
+    entries = journal.take()
+    os.chmod("/Library/Application Support", 0o755)
+    components = [e for e in entries if one(e, "MESSAGE_ID") == COMPONENT_ID]
+    got = sorted((one(e, "GLINTWAVE_COMPONENT"), one(e, "GLINTWAVE_OUTCOME"),
+                  one(e, "GLINTWAVE_CODE"), one(e, "GLINTWAVE_FREED_BYTES"),
+                  one(e, "GLINTWAVE_FRONT_END"), one(e, "GLINTWAVE_RAN_AS"),
+                  one(e, "GLINTWAVE_PKEXEC_UID"), one(e, "GLINTWAVE_INVOKER_CLAIM"))
+                 for e in components)
+    want = sorted((name, "failed" if refused else "removed",
+                   "changeable-place" if refused else [], "0" if refused else str(before[name]),
+                   "privileged-helper", "root", "1000", "vouched") for name in SYSTEM)
+    check(f"{case}, refused={refused}", got == want, f"exit {result.returncode}: entries {got}")
+    runs = [e for e in entries if one(e, "MESSAGE_ID") == RUN_ID]
+    check(f"{case}, refused={refused}", len(runs) == 1 and
+          one(runs[0], "GLINTWAVE_OUTCOME") == ("failure" if refused else "success"),
+          f"run entries {runs}")
 
 # No journal running: the same removal, and one sentence on standard error.
 case = "no journal"
