@@ -13,13 +13,13 @@ Usage: journal_test.py PROGRAM JOURNAL_DIR HELPER DRIVER
 """
 import json
 import os
-import select
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from journal_socket import JournalSocket  # noqa: E402
 
 PROGRAM, JOURNAL_DIR, HELPER, DRIVER = sys.argv[1:5]
 PLAIN_ENV = {"HOME": "/root", "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
@@ -41,63 +41,6 @@ def check(case, condition, message):
 if os.geteuid() != 0:
     print("skipped: acting as other accounts needs root")
     sys.exit(77)
-
-
-def decode(payload):
-    """One datagram of the native protocol: NAME=value lines, or NAME, a line feed, the value's
-    length as 64-bit little-endian, the value and a line feed. Each name maps to its values."""
-    fields, at = {}, 0
-    while at < len(payload):
-        end = payload.index(b"\n", at)
-        line = payload[at:end]
-        if b"=" in line:
-            name, value = line.split(b"=", 1)
-            at = end + 1
-        else:
-            name = line
-            (size,) = struct.unpack_from("<Q", payload, end + 1)
-            value = payload[end + 9:end + 9 + size]
-            at = end + 9 + size + 1
-        fields.setdefault(name.decode(), []).append(value.decode("utf-8", "surrogateescape"))
-    return fields
-
-
-class JournalSocket:
-    """The journal's socket, as the test's own: every entry sent to it, decoded. A sender waits
-    while the socket's short queue is full, so it is read while each program runs (see run)."""
-
-    def __init__(self):
-        self.path = os.path.join(JOURNAL_DIR, "socket")
-        if os.path.lexists(self.path):
-            os.unlink(self.path)
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
-        self.sock.bind(self.path)
-        os.chmod(self.path, 0o666)
-        self.entries = []
-
-    def receive(self, wait):
-        """Reads what waits in the queue, for at most `wait` seconds when nothing does."""
-        ready, _, _ = select.select([self.sock], [], [], wait)
-        while ready:
-            data, ancillary, _, _ = self.sock.recvmsg(1 << 20, socket.CMSG_SPACE(4))
-            for level, kind, fd_bytes in ancillary:
-                # A large entry comes as a sealed memory file.
-                if level == socket.SOL_SOCKET and kind == socket.SCM_RIGHTS:
-                    fd = struct.unpack("i", fd_bytes[:4])[0]
-                    data = os.pread(fd, 1 << 24, 0)
-                    os.close(fd)
-            self.entries.append(decode(data))
-            ready, _, _ = select.select([self.sock], [], [], 0)
-
-    def take(self):
-        """Every entry since the last take."""
-        self.receive(0)
-        taken, self.entries = self.entries, []
-        return taken
-
-    def close(self):
-        self.sock.close()
-        os.unlink(self.path)
 
 
 journal = None
@@ -182,7 +125,7 @@ def set_up_accounts():
         subprocess.run(["chown", "-R", f"{IDS[name]}:{IDS[name]}", f"/home/{name}"], check=True)
 
 
-journal = JournalSocket()
+journal = JournalSocket(JOURNAL_DIR)
 
 # A removal as root for two accounts, started through sudo: one entry per component acted on,
 # each with its account, path, outcome and what it freed, and one for the run; sudo's variables
@@ -306,7 +249,7 @@ statuses = {c["name"]: c["status"] for c in report["components"]}
 check(case, result.returncode == 0 and statuses["vst3"] == "removed" and
       statuses["au"] == "removed", f"exit {result.returncode}: {statuses}")
 check(case, result.stderr.count(NO_JOURNAL) == 1, result.stderr)
-journal = JournalSocket()
+journal = JournalSocket(JOURNAL_DIR)
 
 # Sizes: the listing and the removal tell what du counts, for a table of trees.
 case = "sizes"
