@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  libgl-dev libglib2.0-dev
+  libgl-dev libglib2.0-dev libsystemd-dev
   bubblewrap util-linux pkexec polkitd dbus-daemon dbus-bin dbus-system-bus-common python3-gi gir1.2-glib-2.0 openssl
   strace ansible-core ansible-lint openssh-server openssh-client sudo python3-pexpect
   xvfb xdotool imagemagick x11-utils sway grim wtype jq xwayland qt6-wayland fonts-dejavu-core fonts-noto-cjk python3

@@ -170,6 +170,10 @@ Rückgabewert:
         <source>Unknown account “%1”.</source>
         <translation>Unbekanntes Konto „%1“.</translation>
     </message>
+    <message>
+        <source>No entry was written to the system journal: it is not running.</source>
+        <translation>Es wurde kein Eintrag in das Systemjournal geschrieben: Es läuft nicht.</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>

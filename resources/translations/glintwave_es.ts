@@ -170,6 +170,10 @@ Estado de salida:
         <source>Unknown account “%1”.</source>
         <translation>Cuenta desconocida «%1».</translation>
     </message>
+    <message>
+        <source>No entry was written to the system journal: it is not running.</source>
+        <translation>No se escribió ninguna entrada en el registro del sistema: no está en marcha.</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>

@@ -171,6 +171,10 @@ Code de sortie :
         <source>Unknown account “%1”.</source>
         <translation>Compte inconnu « %1 ».</translation>
     </message>
+    <message>
+        <source>No entry was written to the system journal: it is not running.</source>
+        <translation>Aucune entrée n’a été écrite dans le journal du système : il ne fonctionne pas.</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>

@@ -176,6 +176,10 @@ Exit status:
         <source>Unknown account “%1”.</source>
         <translation>不明なアカウント「%1」。</translation>
     </message>
+    <message>
+        <source>No entry was written to the system journal: it is not running.</source>
+        <translation>システムジャーナルにエントリーは書き込まれませんでした: ジャーナルが動作していません。</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationAlert</name>

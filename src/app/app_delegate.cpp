@@ -32,7 +32,10 @@ void centreOnScreen(QWidget& window) {
 
 AppDelegate::AppDelegate(Machine& machine)
     : machine_(machine),
-      model_(std::make_unique<UninstallModel>(machine.home(), machine.files, machine.bridge)) {}
+      model_(std::make_unique<UninstallModel>(machine.home(), machine.files, machine.bridge)),
+      journal_(machine.journal, FrontEnd::window, machine.invocation) {
+  model_->recordRunsIn(&journal_);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
   auto window = std::make_unique<QWidget>(nullptr, kWindowFlags);

@@ -33,6 +33,8 @@ class AppDelegate {
   Machine& machine_;
   // Declared before the window so that the window, which refers to the model, goes first.
   std::unique_ptr<UninstallModel> model_;
+  // The window's runs on record, as the user who runs it.
+  RemovalJournal journal_;
   std::unique_ptr<QWidget> window_;
 };
 

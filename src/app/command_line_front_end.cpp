@@ -219,8 +219,9 @@ bool isYes(std::string answer) {
 }  // namespace
 
 CommandLineFrontEnd::CommandLineFrontEnd(UninstallModel& model, AccountRun* accounts,
-                                         Console console)
-    : model_(model), accountRun_(accounts), console_(console) {}
+                                         Console console, const FileManager* files,
+                                         RemovalJournal* journal)
+    : model_(model), accountRun_(accounts), console_(console), files_(files), journal_(journal) {}
 
 ExitStatus CommandLineFrontEnd::run(const CommandLine& line) {
   switch (line.action()) {
@@ -291,16 +292,26 @@ std::vector<AccountOutcome> CommandLineFrontEnd::forEachAccount(
 
 ComponentReport CommandLineFrontEnd::report(ComponentReport::Stage stage,
                                             const std::vector<AccountOutcome>& outcomes) const {
-  ComponentReport report(model_, stage);
+  ComponentReport report(model_, stage, sizes_);
   if (accounts_)
     report.addAccounts(outcomes);
   return report;
+}
+
+void CommandLineFrontEnd::measureSizes() {
+  if (!files_)
+    return;
+  for (const auto& item : model_.items()) {
+    if (const auto size = sizeOnDisk(*item, *files_))
+      sizes_[item->name()] = *size;
+  }
 }
 
 ExitStatus CommandLineFrontEnd::list(const CommandLine& line) {
   // A listing chooses nothing: the window's default ticks mean nothing here.
   for (const auto& item : model_.items())
     item->setSelected(false);
+  measureSizes();
   const auto outcomes = forEachAccount({}, AccountWork::probe);
   const ComponentReport listing = report(ComponentReport::Stage::probed, outcomes);
   console_.output << (line.json() ? listing.json() : listing.text());
@@ -317,6 +328,8 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
   // What each account holds is known only once its own child has looked; with --yes and no dry
   // run nobody needs to know it before the removal.
   const bool asks = line.dryRun() || !line.assumeYes();
+  if (asks)
+    measureSizes();
   const auto probed =
       asks ? forEachAccount(names, AccountWork::probe) : std::vector<AccountOutcome>{};
   const ComponentReport preview = report(ComponentReport::Stage::probed, probed);
@@ -366,11 +379,60 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
                       << '\n';
   removalRan_ = true;
   model_.runUninstall();
-  const auto removed = forEachAccount(names, AccountWork::remove);
+  auto removed = forEachAccount(names, AccountWork::remove);
+  // The sizes an account's components had when probed stay with them in the final report.
+  for (auto& account : removed) {
+    const auto before = std::ranges::find(probed, account.account.uid,
+                                          [](const auto& outcome) { return outcome.account.uid; });
+    if (before == probed.end())
+      continue;
+    for (auto& component : account.components) {
+      const auto measured =
+          std::ranges::find(before->components, component.name, &ComponentOutcome::name);
+      if (measured != before->components.end())
+        component.size = measured->size;
+    }
+  }
   const ComponentReport finished = report(ComponentReport::Stage::finished, removed);
   console_.output << (line.json() ? finished.json() : finished.text());
-  const ExitStatus status = outcome(removed);
-  return status == ExitStatus::success && unexaminableAmong(line) ? ExitStatus::failure : status;
+  ExitStatus status = outcome(removed);
+  status = status == ExitStatus::success && unexaminableAmong(line) ? ExitStatus::failure : status;
+  record(removed, finished, status);
+  return status;
+}
+
+void CommandLineFrontEnd::record(const std::vector<AccountOutcome>& outcomes,
+                                 const ComponentReport& finished, ExitStatus status) {
+  if (!journal_)
+    return;
+  journal_->recordItems(model_.items());
+  for (const auto& account : outcomes) {
+    const auto definitions = homeComponentDefinitions(account.account.home);
+    for (const auto& component : account.components) {
+      const auto kind = component.status.kind();
+      if (kind != ItemStatus::Kind::removed && kind != ItemStatus::Kind::error)
+        continue;
+      const auto definition =
+          std::ranges::find(definitions, component.name, &RemovalItem::Definition::name);
+      journal_->recordComponent({.name = component.name,
+                                 .paths = definition == definitions.end()
+                                              ? std::vector<std::string>{}
+                                              : definition->paths,
+                                 .account = account.account.name,
+                                 .accountUid = account.account.uid,
+                                 .status = component.status,
+                                 .freedBytes = component.freed,
+                                 .ranAs = account.account.name,
+                                 .ranAsUid = account.account.uid});
+    }
+  }
+  journal_->recordRun(finished.freedBytes(), status != ExitStatus::success);
+  // Logging never decides a removal; it is only said, once, that none of it is on record.
+  if (!journal_->everyEntryWritten())
+    console_.messages << translated(QT_TRANSLATE_NOOP(
+                             "CommandLine",
+                             "No entry was written to the system journal: it is not running."))
+                      << '\n';
 }
 
 bool CommandLineFrontEnd::confirmed(const ComponentReport& report) {
@@ -429,11 +491,13 @@ int runCommandLine(int& argc, char** argv, const CommandLine& line) {
   // The report is kept until the end and written in one go, so that its one write decides
   // whether it arrived.
   std::ostringstream report;
+  RemovalJournal journal(machine.journal, FrontEnd::commandLine, machine.invocation);
   CommandLineFrontEnd frontEnd(*model, &accounts,
                                {.input = std::cin,
                                 .output = report,
                                 .messages = std::cerr,
-                                .inputIsTerminal = ::isatty(STDIN_FILENO) == 1});
+                                .inputIsTerminal = ::isatty(STDIN_FILENO) == 1},
+                               &machine.files, &journal);
   const ExitStatus status = frontEnd.run(line);
   if (const auto error = writeAll(STDOUT_FILENO, report.str())) {
     std::cerr << "glintwave-uninstaller: " << lostReportText(*error, frontEnd.removalRan(), status)

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/component_report.h"
 #include "engine/account_run.h"
+#include "engine/removal_journal.h"
 #include "model/uninstall_model.h"
 
 namespace glintwave {
@@ -43,8 +44,11 @@ struct Console {
 // the program anywhere.
 class CommandLineFrontEnd {
  public:
-  // `accounts` may be null when no command of this front end names other accounts.
-  CommandLineFrontEnd(UninstallModel& model, AccountRun* accounts, Console console);
+  // `accounts` may be null when no command of this front end names other accounts; `files`
+  // measures the model's components for a listing; `journal`, when given, puts every removal on
+  // record.
+  CommandLineFrontEnd(UninstallModel& model, AccountRun* accounts, Console console,
+                      const FileManager* files = nullptr, RemovalJournal* journal = nullptr);
 
   ExitStatus run(const CommandLine& line);
 
@@ -62,6 +66,11 @@ class CommandLineFrontEnd {
   // A report of the model's components and, when the command names accounts, of `outcomes`.
   ComponentReport report(ComponentReport::Stage stage,
                          const std::vector<AccountOutcome>& outcomes) const;
+  // Measures each of the model's installed components for the reports.
+  void measureSizes();
+  // Puts what the removal did on record: each component acted on, then the run.
+  void record(const std::vector<AccountOutcome>& outcomes, const ComponentReport& finished,
+              ExitStatus status);
   // Asks on the terminal whether the selected components may go.
   bool confirmed(const ComponentReport& report);
   ExitStatus outcome(const std::vector<AccountOutcome>& outcomes) const;
@@ -74,6 +83,10 @@ class CommandLineFrontEnd {
   Console console_;
   // The accounts the command names; nothing when it handles only the running user's.
   std::optional<std::vector<Account>> accounts_;
+  const FileManager* files_;
+  RemovalJournal* journal_;
+  // The sizes measured for the model's components, once measured.
+  ComponentReport::Sizes sizes_;
   bool removalRan_ = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/report_escaping.h"
+#include "engine/report_escaping.h"
 #include "items/catalog.h"
 
 namespace glintwave {
@@ -66,49 +66,23 @@ std::optional<std::string> accountCode(AccountOutcome::Cause cause) {
   return std::nullopt;
 }
 
-// The stable code of a failure's reason, for scripts; documented in the README and the manual.
-std::string_view reasonCode(ItemStatus::Reason reason) {
-  using enum ItemStatus::Reason;
-  switch (reason) {
-    case removalFailed:
-      return "removal-failed";
-    case notFullyRemoved:
-      return "not-fully-removed";
-    case filesLeft:
-      return "files-left";
-    case notChecked:
-      return "not-checked";
-    case changeablePlace:
-      return "changeable-place";
-    case uncheckablePlace:
-      return "uncheckable-place";
-    case mountInside:
-      return "mount-inside";
-    case authorisationCancelled:
-      return "authorisation-cancelled";
-    case authorisationFailed:
-      return "authorisation-failed";
-    case noAgent:
-      return "no-authentication-agent";
-    case noAuthority:
-      return "no-authority";
-    case noPromptInSandbox:
-      return "no-prompt-in-sandbox";
-    case pkexecMissing:
-      return "pkexec-missing";
-    case scriptRefused:
-      return "script-refused";
-    case couldNotAsk:
-      return "could-not-ask";
-    case scriptFailed:
-    case scriptFailedSilently:
-      return "script-failed";
-  }
-  return "failed";
-}
-
 std::optional<std::string> codeOf(const ItemStatus& status) {
   return status.isError() ? std::optional<std::string>(reasonCode(status.reason())) : std::nullopt;
+}
+
+std::string jsonBytes(const std::optional<std::uint64_t>& bytes) {
+  return bytes ? std::to_string(*bytes) : std::string("null");
+}
+
+// The sum of what the lines freed; nothing when one of them is not known.
+std::optional<std::uint64_t> totalFreed(const std::vector<ComponentReport::Line>& lines) {
+  std::uint64_t total = 0;
+  for (const auto& line : lines) {
+    if (!line.freed)
+      return std::nullopt;
+    total += *line.freed;
+  }
+  return total;
 }
 
 std::string jsonBool(bool value) {
@@ -132,12 +106,22 @@ std::string padded(std::string text, std::size_t width) {
 
 // The widths of the text listing's columns, wide enough for every line it has been fitted to.
 struct Columns {
-  std::size_t name = 0, status = 0, title = 0;
+  ComponentReport::Stage stage;
+  std::size_t name = 0, status = 0, size = 0, title = 0;
+
+  // The size column: what was measured when probed, what was freed once finished.
+  std::string sizeText(const ComponentReport::Line& line) const {
+    const auto& bytes = stage == ComponentReport::Stage::probed ? line.size : line.freed;
+    if (bytes)
+      return humanSize(*bytes);
+    return stage == ComponentReport::Stage::probed && !line.found ? "-" : "unknown";
+  }
 
   void fit(const std::vector<const ComponentReport::Line*>& lines) {
     for (const auto* line : lines) {
       name = std::max(name, line->name.size());
       status = std::max(status, line->status.size());
+      size = std::max(size, sizeText(*line).size());
       title = std::max(title, line->title.size());
     }
   }
@@ -150,6 +134,7 @@ struct Columns {
       paths.push_back(terminalText(path));
     std::string row = indent + padded(line.name, name) + "  " + padded(line.status, status) + "  " +
                       padded(line.system ? "system" : "user", 6) + "  " +
+                      std::string(size - sizeText(line).size(), ' ') + sizeText(line) + "  " +
                       padded(line.title, title) + "  " + joined(paths, ", ");
     while (row.ends_with(' '))
       row.pop_back();
@@ -178,16 +163,19 @@ std::string jsonLines(const std::vector<ComponentReport::Line>& lines, std::stri
             ", \"selected\": " + jsonBool(line.selected) +
             ", \"status\": " + jsonString(line.status) +
             ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") +
-            ", \"code\": " + (line.code ? jsonString(*line.code) : "null") + "}";
+            ", \"code\": " + (line.code ? jsonString(*line.code) : "null") +
+            ", \"size\": " + jsonBytes(line.size) + ", \"freed\": " + jsonBytes(line.freed) + "}";
   }
   return text + std::string(indent.substr(0, indent.size() - 2)) + "]";
 }
 
 }  // namespace
 
-ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) : stage_(stage) {
+ComponentReport::ComponentReport(const UninstallModel& model, Stage stage, const Sizes& sizes)
+    : stage_(stage) {
   for (const auto& item : model.items()) {
     const bool examined = !unexaminable(*item);
+    const auto size = sizes.find(item->name());
     lines_.push_back(
         {.name = item->name(),
          .title = item->title(),
@@ -199,7 +187,9 @@ ComponentReport::ComponentReport(const UninstallModel& model, Stage stage) : sta
          .status = examined ? statusWord(item->found(), item->status(), stage) : "unexaminable",
          .reason = examined ? reasonOf(item->status())
                             : std::optional(item->examinationFailure()->message),
-         .code = examined ? codeOf(item->status()) : std::optional<std::string>("unexaminable")});
+         .code = examined ? codeOf(item->status()) : std::optional<std::string>("unexaminable"),
+         .size = size == sizes.end() ? std::nullopt : std::optional(size->second),
+         .freed = stage == Stage::finished ? item->freedBytes() : std::nullopt});
   }
 }
 
@@ -227,8 +217,14 @@ void ComponentReport::addAccounts(const std::vector<AccountOutcome>& outcomes) {
                              .selected = component.selected && component.found,
                              .status = statusWord(component.found, component.status, stage_),
                              .reason = reasonOf(component.status),
-                             .code = codeOf(component.status)});
+                             .code = codeOf(component.status),
+                             .size = component.size,
+                             .freed = stage_ == Stage::finished ? component.freed : std::nullopt});
     }
+    // An account refused or left out lost nothing; one whose removal ended without a whole
+    // report may have lost anything.
+    if (stage_ == Stage::finished && outcome.state != AccountOutcome::State::failed)
+      block.freed = totalFreed(block.lines);
     accounts_.push_back(std::move(block));
   }
 }
@@ -240,11 +236,22 @@ std::size_t ComponentReport::selectedCount() const {
   return count;
 }
 
+std::optional<std::uint64_t> ComponentReport::freedBytes() const {
+  auto total = totalFreed(lines_);
+  for (const auto& account : accounts_) {
+    if (!total || !account.freed)
+      return std::nullopt;
+    *total += *account.freed;
+  }
+  return total;
+}
+
 std::string ComponentReport::json() const {
   std::string text = withAccounts_ ? "{\"version\": 2, " : "{\"version\": 1, ";
   text += "\"components\": " + jsonLines(lines_, "\n  ");
+  const std::string freed = ", \"freed\": " + jsonBytes(freedBytes());
   if (!withAccounts_)
-    return text + "}\n";
+    return text + freed + "}\n";
   text += ",\n\"accounts\": [";
   for (std::size_t i = 0; i < accounts_.size(); ++i) {
     const AccountBlock& block = accounts_[i];
@@ -255,9 +262,10 @@ std::string ComponentReport::json() const {
             ", \"status\": " + jsonString(block.status) +
             ", \"reason\": " + (block.reason ? jsonString(*block.reason) : "null") +
             ", \"code\": " + (block.code ? jsonString(*block.code) : "null") +
-            ", \"components\": " + jsonLines(block.lines, "\n    ") + "}";
+            ", \"components\": " + jsonLines(block.lines, "\n    ") +
+            ", \"freed\": " + jsonBytes(block.freed) + "}";
   }
-  return text + (accounts_.empty() ? "]}\n" : "\n]}\n");
+  return text + (accounts_.empty() ? "]" : "\n]") + freed + "}\n";
 }
 
 std::string ComponentReport::text(bool (*include)(const Line&)) const {
@@ -279,7 +287,7 @@ std::string ComponentReport::text(bool (*include)(const Line&)) const {
   }
 
   // One set of columns for every line, so that the accounts' rows line up with the system's.
-  Columns columns;
+  Columns columns{.stage = stage_};
   columns.fit(shown);
   for (const auto& [block, lines] : blocks)
     columns.fit(lines);
@@ -296,7 +304,32 @@ std::string ComponentReport::text(bool (*include)(const Line&)) const {
     for (const Line* line : lines)
       text += columns.row(*line, "  ");
   }
+  if (stage_ == Stage::finished) {
+    const auto freed = freedBytes();
+    text += "freed in total: " + (freed ? humanSize(*freed) : std::string("unknown")) + '\n';
+  }
   return text;
+}
+
+std::string humanSize(std::uint64_t bytes) {
+  constexpr std::string_view kSuffixes = "KMGTPE";
+  if (bytes < 1024)
+    return std::to_string(bytes);
+  // In the smallest unit where the number stays below 1024 once rounded up; a tenth is kept
+  // below 10.
+  std::uint64_t unit = 1024;
+  for (std::size_t index = 0; index < kSuffixes.size(); ++index, unit *= 1024) {
+    const bool last = index + 1 == kSuffixes.size();
+    // bytes / unit rounded up, in tenths and whole, without a product that could overflow.
+    const std::uint64_t whole = bytes / unit, rest = bytes % unit;
+    const std::uint64_t tenths = whole * 10 + (rest * 10 + unit - 1) / unit;
+    if (tenths < 100)
+      return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + kSuffixes[index];
+    const std::uint64_t rounded = whole + (rest != 0 ? 1 : 0);
+    if (rounded < 1024 || last)
+      return std::to_string(rounded) + kSuffixes[index];
+  }
+  return std::to_string(bytes);
 }
 
 }  // namespace glintwave

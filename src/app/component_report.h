@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,11 @@ class ComponentReport {
     // The failure reason's stable code for scripts; nothing unless the status is "failed" or
     // "unexaminable".
     std::optional<std::string> code;
+    // Its space on disk in bytes, where it was measured when probed; nothing otherwise.
+    std::optional<std::uint64_t> size = std::nullopt;
+    // The bytes its removal freed, once finished (0 when nothing of it was removed); nothing in a
+    // listing and when not known.
+    std::optional<std::uint64_t> freed = std::nullopt;
   };
 
   // One account's block: who it is, what became of it ("examined", "refused", "left-out" or
@@ -47,9 +54,15 @@ class ComponentReport {
     // "timed-out" or "no-answer"; nothing when it was examined.
     std::optional<std::string> code;
     std::vector<Line> lines = {};
+    // What its components freed together; nothing in a listing, when one of them is not known,
+    // or when the account's removal ended without a whole report.
+    std::optional<std::uint64_t> freed = std::nullopt;
   };
 
-  ComponentReport(const UninstallModel& model, Stage stage);
+  // The sizes measured for the model's components, by name; a component without one has none.
+  using Sizes = std::map<std::string, std::uint64_t>;
+
+  ComponentReport(const UninstallModel& model, Stage stage, const Sizes& sizes = {});
 
   // Adds a block per account, in the given order. A report with accounts is of version 2: its
   // components are the model's (the system components), and each account carries its own.
@@ -59,16 +72,22 @@ class ComponentReport {
   const std::vector<AccountBlock>& accounts() const { return accounts_; }
   // Every line, the accounts' included, selected for removal.
   std::size_t selectedCount() const;
+  // What the whole run freed, the system's components and every account's together; nothing in a
+  // listing or when any part of it is not known.
+  std::optional<std::uint64_t> freedBytes() const;
 
-  // One object, followed by a line feed: {"version": 1, "components": [...]}, or with accounts
-  // {"version": 2, "components": [...], "accounts": [...]}; valid UTF-8 whatever bytes the paths
-  // hold (see jsonString). "found" is null for an unexaminable component.
+  // One object, followed by a line feed: {"version": 1, "components": [...], "freed": ...}, or
+  // with accounts {"version": 2, "components": [...], "accounts": [...], "freed": ...}; valid
+  // UTF-8 whatever bytes the paths hold (see jsonString). "found" is null for an unexaminable
+  // component, "size" and "freed" for what was not measured or is not known.
   std::string json() const;
-  // One line per component: name, status, "system" or "user", title and paths, in aligned
-  // columns, with a failure's reason on the next line; then a heading line per account, its
-  // reason or its components indented below it; control characters and bytes that are not UTF-8
-  // escaped (see terminalText). Only the lines `include` accepts, and only the
-  // accounts with such a line or a reason other than being left out.
+  // One line per component: name, status, "system" or "user", its size when probed or what it
+  // freed once finished (as `du -h` writes sizes; "-" for a component not installed, "unknown"
+  // where not known), title and paths, in aligned columns, with a failure's reason on the next
+  // line; once finished, a last line with what the whole run freed; then a heading line per
+  // account, its reason or its components indented below it; control characters and bytes that are
+  // not UTF-8 escaped (see terminalText). Only the lines `include` accepts, and only the accounts
+  // with such a line or a reason other than being left out.
   std::string text(bool (*include)(const Line&) = nullptr) const;
 
  private:
@@ -78,5 +97,9 @@ class ComponentReport {
   bool withAccounts_ = false;
   std::vector<AccountBlock> accounts_;
 };
+
+// `bytes` as `du -h` writes a size: powers of 1024 with the suffixes K, M, G, T, P and E, rounded
+// up, with one decimal below 10 ("4.0K", "1.5M", "12G"), and bytes alone below 1024 ("512").
+std::string humanSize(std::uint64_t bytes);
 
 }  // namespace glintwave

@@ -16,6 +16,7 @@
 #include "platform/linux/posix_process_launcher.h"
 #include "platform/linux/proc_own_executable.h"
 #include "platform/linux/shell_script_bridge.h"
+#include "platform/linux/systemd_journal.h"
 
 namespace glintwave {
 
@@ -41,6 +42,8 @@ class Machine {
   DpkgPackageDatabase packages{processes};
   NssAccountDatabase accounts;
   ForkedAccountProcess accountProcess;
+  SystemdJournal journal;
+  Invocation invocation = invocationOfThisProcess();
 
  private:
   std::once_flag homeOnce_;

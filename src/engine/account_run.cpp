@@ -99,6 +99,23 @@ std::optional<bool> flagFrom(std::string_view text) {
   return std::nullopt;
 }
 
+// A number of bytes, or the empty field for none.
+std::string bytesField(const std::optional<std::uint64_t>& bytes) {
+  return bytes ? std::to_string(*bytes) : std::string();
+}
+
+// The bytes a field holds: nothing inside for the empty field, nothing at all when it is no
+// number.
+std::optional<std::optional<std::uint64_t>> bytesFrom(std::string_view text) {
+  if (text.empty())
+    return std::optional<std::uint64_t>();
+  std::uint64_t bytes = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+  if (error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return std::optional(bytes);
+}
+
 constexpr std::string_view kAnswerEnd = "end";
 
 }  // namespace
@@ -212,8 +229,11 @@ AccountOutcome AccountRun::perform(const Account& listed, const std::vector<std:
         if (work == AccountWork::remove)
           RemovalRun(files_, bridge_).perform(items);
         std::vector<ComponentOutcome> outcomes;
-        for (const auto& item : items)
-          outcomes.push_back({item->name(), item->found(), item->selected(), item->status()});
+        for (const auto& item : items) {
+          outcomes.push_back({item->name(), item->found(), item->selected(), item->status(),
+                              work == AccountWork::probe ? sizeOnDisk(*item, files_) : std::nullopt,
+                              item->freedBytes()});
+        }
         return encodeOutcomes(outcomes);
       },
       timeout_);
@@ -238,6 +258,8 @@ std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes) {
                            ? std::to_string(static_cast<int>(outcome.status.reason()))
                            : "");
     appendField(bytes, outcome.status.words());
+    appendField(bytes, bytesField(outcome.size));
+    appendField(bytes, bytesField(outcome.freed));
   }
   appendField(bytes, kAnswerEnd);
   return bytes;
@@ -258,14 +280,19 @@ std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view byt
     const auto kind = selected ? takeField(bytes) : std::nullopt;
     const auto reason = kind ? takeField(bytes) : std::nullopt;
     const auto words = reason ? takeField(bytes) : std::nullopt;
-    if (!words)
+    const auto size = words ? takeField(bytes) : std::nullopt;
+    const auto freed = size ? takeField(bytes) : std::nullopt;
+    if (!freed)
       return std::nullopt;
     const auto isFound = flagFrom(*found);
     const auto isSelected = flagFrom(*selected);
     auto status = statusFrom(*kind, *reason, *words);
-    if (!isFound || !isSelected || !status)
+    const auto sizeBytes = bytesFrom(*size);
+    const auto freedBytes = bytesFrom(*freed);
+    if (!isFound || !isSelected || !status || !sizeBytes || !freedBytes)
       return std::nullopt;
-    outcomes.push_back({std::string(*name), *isFound, *isSelected, std::move(*status)});
+    outcomes.push_back(
+        {std::string(*name), *isFound, *isSelected, std::move(*status), *sizeBytes, *freedBytes});
   }
   const auto end = takeField(bytes);
   if (!end || *end != kAnswerEnd || !bytes.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct ComponentOutcome {
   bool found = false;
   bool selected = false;
   ItemStatus status = ItemStatus::pending();
+  // Its space on disk when probed, and after a removal the space it freed (see
+  // RemovalItem::freedBytes); nothing when not measured or not known.
+  std::optional<std::uint64_t> size = std::nullopt;
+  std::optional<std::uint64_t> freed = std::nullopt;
 
   bool operator==(const ComponentOutcome&) const = default;
 };

@@ -70,6 +70,13 @@ std::string lineAbout(std::string_view words, const std::vector<std::string>& pa
 
 }  // namespace
 
+std::optional<std::uint64_t> sizeOnDisk(const RemovalItem& item, const FileManager& files) {
+  if (!item.found())
+    return std::nullopt;
+  const auto size = files.diskUsage(item.paths());
+  return size ? std::optional(*size) : std::nullopt;
+}
+
 void RemovalRun::perform(const std::vector<std::shared_ptr<RemovalItem>>& items) {
   std::vector<std::shared_ptr<RemovalItem>> privilegedTargets;
   std::vector<std::shared_ptr<RemovalItem>> userTargets;
@@ -85,8 +92,10 @@ void RemovalRun::perform(const std::vector<std::shared_ptr<RemovalItem>>& items)
     removePrivileged(privilegedTargets);
 
   for (const auto& item : items) {
-    if (item->status() == ItemStatus::pending())
+    if (item->status() == ItemStatus::pending()) {
+      item->setFreedBytes(0);
       item->setStatus(ItemStatus::skipped());
+    }
   }
 }
 
@@ -95,15 +104,21 @@ void RemovalRun::removeUserLevel(RemovalItem& item) {
   // folder on the way could point the removal at someone else's files.
   if (files_.removesWithRootRights()) {
     if (const auto place = untrustedPlaceFor(item)) {
+      item.setFreedBytes(0);
       item.setStatus(placeRefused(*place));
       return;
     }
   }
+  // The space is counted by the walk that removes, so sizes cost no second walk; it is told only
+  // for a component that is wholly gone, since a part-way removal's count says nothing of what
+  // is left.
+  std::uint64_t freed = 0;
+  item.setFreedBytes(std::nullopt);
   for (const auto& path : item.paths()) {
     // A place that cannot be examined is tried, so that the reason why reaches the row.
     if (files_.presenceOf(path) == Presence::absent)
       continue;
-    if (const auto failure = files_.removeItem(path)) {
+    if (const auto failure = files_.removeItemMeasuring(path, freed)) {
       // The item is abandoned: later paths, pruning and verification are left out.
       item.setStatus(ItemStatus::error(failure->message));
       return;
@@ -113,6 +128,7 @@ void RemovalRun::removeUserLevel(RemovalItem& item) {
     pruneIfEmpty(folder);
   switch (presenceAfter(item, std::nullopt)) {
     case Presence::absent:
+      item.setFreedBytes(freed);
       item.setStatus(ItemStatus::removed());
       break;
     case Presence::present:
@@ -133,11 +149,27 @@ void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>
     if ((untrusted = untrustedPlaceFor(*item)))
       break;
   }
+  // The shell's `rm` tells nothing of the space it frees, so each component is measured just
+  // before the batch; it counts as freed only when the component is gone afterwards.
+  std::vector<std::optional<std::uint64_t>> sizes;
+  for (const auto& item : targets) {
+    const auto size = untrusted ? Result<std::uint64_t>(0) : files_.diskUsage(item->paths());
+    sizes.push_back(size ? std::optional(*size) : std::nullopt);
+  }
   const AdminResult result =
       untrusted ? AdminResult::failed(scriptFailureFor(untrusted->kind), untrusted->path)
                 : runAdminScript(adminScript(targets), bridge_);
-  for (const auto& item : targets)
-    item->setStatus(statusAfterBatch(*item, result));
+  for (std::size_t index = 0; index < targets.size(); ++index) {
+    RemovalItem& item = *targets[index];
+    ItemStatus status = statusAfterBatch(item, result);
+    if (status.kind() == ItemStatus::Kind::removed)
+      item.setFreedBytes(sizes[index]);
+    else if (!result.succeeded() && reasonBeforeTheBatch(result.failure()))
+      item.setFreedBytes(0);
+    else
+      item.setFreedBytes(std::nullopt);
+    item.setStatus(std::move(status));
+  }
 }
 
 ItemStatus RemovalRun::statusAfterBatch(const RemovalItem& item, const AdminResult& result) const {

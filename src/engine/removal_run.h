@@ -4,6 +4,7 @@
 // It includes the items (items/) and the platform's interfaces (platform/), never the model or the
 // window, and no Qt header.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@
 #include "platform/scripting_bridge.h"
 
 namespace glintwave {
+
+// The space on disk of an installed item, as FileManager::diskUsage counts it; nothing when it is
+// not installed or could not be measured whole (a folder below it that cannot be read).
+std::optional<std::uint64_t> sizeOnDisk(const RemovalItem& item, const FileManager& files);
 
 // The removal run, the only code of the program that changes the file system: it removes the
 // selected items that were found, the user's through the file manager and the system's in one

@@ -6,7 +6,8 @@
 // it refuses, with a message and its own exit status, and runs nothing. It then looks, as root, at
 // each path of the script's components and tells the program what is left in its reply on
 // standard output (platform/helper_reply.h), and ends with the shell's own status; a place it
-// refused is named in the reply too.
+// refused is named in the reply too. Every run, and each component it acted on, goes on record in
+// the system journal as root saw it; the journal never decides anything here.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -20,8 +21,10 @@
 #include <string_view>
 
 #include "engine/admin_script.h"
+#include "engine/removal_journal.h"
 #include "platform/helper_reply.h"
 #include "platform/linux/posix_file_manager.h"
+#include "platform/linux/systemd_journal.h"
 #include "platform/privileged_exit_status.h"
 #include "platform/privileged_helper.h"
 
@@ -64,6 +67,35 @@ int runShell(char* script) {
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
+using glintwave::ItemStatus;
+
+// Puts each component of the batch on record with the same status, having freed nothing.
+void recordRefusal(glintwave::RemovalJournal& journal,
+                   const std::vector<glintwave::RemovalItem::Definition>& components,
+                   const ItemStatus& status) {
+  for (const auto& component : components) {
+    journal.recordComponent({.name = component.name,
+                             .paths = component.paths,
+                             .account = "system",
+                             .status = status,
+                             .freedBytes = 0,
+                             .ranAs = "root"});
+  }
+  journal.recordRun(0, true);
+}
+
+ItemStatus::Reason refusalReason(glintwave::UntrustedPlace::Kind kind) {
+  switch (kind) {
+    case glintwave::UntrustedPlace::Kind::changeableByOthers:
+      return ItemStatus::Reason::changeablePlace;
+    case glintwave::UntrustedPlace::Kind::anotherFileSystem:
+      return ItemStatus::Reason::mountInside;
+    case glintwave::UntrustedPlace::Kind::uncheckable:
+      break;
+  }
+  return ItemStatus::Reason::uncheckablePlace;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,17 +103,26 @@ int main(int argc, char** argv) {
   // alone, and an output of its own that is not the reply's.
   ::close_range(3, UINT_MAX, 0);
 
-  if (argc != 2)
+  glintwave::SystemdJournal journalService;
+  glintwave::RemovalJournal journal(journalService, glintwave::FrontEnd::privilegedHelper,
+                                    glintwave::invocationOfThisProcess());
+  if (argc != 2) {
+    journal.recordRun(0, true);
     return refuse("expected the removal script as the one argument");
+  }
   const std::string script = argv[1];
   const auto components = glintwave::adminScriptComponents(script);
-  if (!components)
+  if (!components) {
+    journal.recordRun(0, true);
     return refuse("the script is not one that the uninstaller composes");
+  }
 
   const glintwave::PosixFileManager files;
   for (const auto& component : *components) {
     if (const auto place =
             glintwave::untrustedPlaceFor(component.paths, component.pruneParents, files)) {
+      recordRefusal(journal, *components,
+                    ItemStatus::error(refusalReason(place->kind), place->path));
       std::cerr << place->description() << '\n';
       std::cout << glintwave::formatHelperReply({.place = place->path, .paths = {}});
       switch (place->kind) {
@@ -96,12 +137,40 @@ int main(int argc, char** argv) {
     }
   }
 
+  // What the shell's rm frees is measured just before it runs.
+  std::vector<std::optional<std::uint64_t>> sizes;
+  for (const auto& component : *components) {
+    const auto size = files.diskUsage(component.paths);
+    sizes.push_back(size ? std::optional(*size) : std::nullopt);
+  }
   const int status = runShell(argv[1]);
   glintwave::HelperReply reply;
-  for (const auto& component : *components) {
-    for (const auto& path : component.paths)
-      reply.paths.emplace(path, files.presenceOf(path));
+  std::optional<std::uint64_t> freedTotal = 0;
+  bool failed = false;
+  for (std::size_t index = 0; index < components->size(); ++index) {
+    const auto& component = (*components)[index];
+    bool gone = true;
+    for (const auto& path : component.paths) {
+      const auto presence = files.presenceOf(path);
+      reply.paths.emplace(path, presence);
+      gone = gone && presence == glintwave::Presence::absent;
+    }
+    const ItemStatus outcome =
+        gone ? ItemStatus::removed()
+             : ItemStatus::error(status == 0 ? ItemStatus::Reason::filesLeft
+                                             : ItemStatus::Reason::scriptFailedSilently,
+                                 status == 0 ? std::string() : std::to_string(status));
+    const auto freed = gone ? sizes[index] : std::nullopt;
+    failed = failed || !gone;
+    freedTotal = freedTotal && freed ? std::optional(*freedTotal + *freed) : std::nullopt;
+    journal.recordComponent({.name = component.name,
+                             .paths = component.paths,
+                             .account = "system",
+                             .status = outcome,
+                             .freedBytes = freed,
+                             .ranAs = "root"});
   }
+  journal.recordRun(freedTotal, failed || status != 0);
   std::cout << glintwave::formatHelperReply(reply) << std::flush;
   return status;
 }

@@ -52,4 +52,45 @@ std::string ItemStatus::message() const {
   return words_;
 }
 
+// Documented in the README and the manual.
+std::string_view reasonCode(ItemStatus::Reason reason) {
+  using enum ItemStatus::Reason;
+  switch (reason) {
+    case removalFailed:
+      return "removal-failed";
+    case notFullyRemoved:
+      return "not-fully-removed";
+    case filesLeft:
+      return "files-left";
+    case notChecked:
+      return "not-checked";
+    case changeablePlace:
+      return "changeable-place";
+    case uncheckablePlace:
+      return "uncheckable-place";
+    case mountInside:
+      return "mount-inside";
+    case authorisationCancelled:
+      return "authorisation-cancelled";
+    case authorisationFailed:
+      return "authorisation-failed";
+    case noAgent:
+      return "no-authentication-agent";
+    case noAuthority:
+      return "no-authority";
+    case noPromptInSandbox:
+      return "no-prompt-in-sandbox";
+    case pkexecMissing:
+      return "pkexec-missing";
+    case scriptRefused:
+      return "script-refused";
+    case couldNotAsk:
+      return "could-not-ask";
+    case scriptFailed:
+    case scriptFailedSilently:
+      return "script-failed";
+  }
+  return "failed";
+}
+
 }  // namespace glintwave

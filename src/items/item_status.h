@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace glintwave {
@@ -83,5 +84,9 @@ class ItemStatus {
   Reason reason_;
   std::string words_;
 };
+
+// The stable code of a failure's reason, for scripts and the journal ("removal-failed"); it does
+// not change between versions or languages.
+std::string_view reasonCode(ItemStatus::Reason reason);
 
 }  // namespace glintwave

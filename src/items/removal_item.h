@@ -4,6 +4,7 @@
 // catalog that defines them. It includes the standard library and the platform's interfaces
 // (platform/) only, and knows nothing of the engine, the model or the window.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ class RemovalItem {
   // Announces on the item's channel, then stores, also when the value does not change.
   void setStatus(ItemStatus status);
 
+  // The space on disk that the item's removal freed, in bytes: set by the removal run with the
+  // item's final status, 0 when nothing of it was removed; nothing before a run and when it is
+  // not known (a removal that failed part-way). Not published: no view shows it.
+  const std::optional<std::uint64_t>& freedBytes() const { return freedBytes_; }
+  void setFreedBytes(std::optional<std::uint64_t> bytes) { freedBytes_ = bytes; }
+
   ChangeChannel& changes() const { return changes_; }
 
  private:
@@ -87,6 +94,7 @@ class RemovalItem {
   ItemStatus status_;
   bool found_;
   std::optional<Failure> examinationFailure_;
+  std::optional<std::uint64_t> freedBytes_;
   mutable ChangeChannel changes_;
 };
 

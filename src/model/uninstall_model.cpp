@@ -54,8 +54,22 @@ void UninstallModel::toggleSelectAll() {
 
 void UninstallModel::runUninstall() {
   run_.perform(items_);
+  if (journal_) {
+    journal_->recordItems(items_);
+    journal_->recordRun(freedBytes(), hadFailures());
+  }
   setDidRun(true);
   changes_.announce();
+}
+
+std::optional<std::uint64_t> UninstallModel::freedBytes() const {
+  std::uint64_t total = 0;
+  for (const auto& item : items_) {
+    if (!item->freedBytes())
+      return std::nullopt;
+    total += *item->freedBytes();
+  }
+  return total;
 }
 
 void UninstallModel::setItems(std::vector<std::shared_ptr<RemovalItem>> items) {

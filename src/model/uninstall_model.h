@@ -4,10 +4,13 @@
 // includes the engine (engine/), the items (items/) and the platform's interfaces (platform/),
 // never a front end, and no Qt header.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/removal_journal.h"
 #include "engine/removal_run.h"
 #include "items/change_channel.h"
 #include "items/removal_item.h"
@@ -42,8 +45,17 @@ class UninstallModel {
   // Ticks every found item, or unticks them all when every found item is already ticked.
   void toggleSelectAll();
 
-  // Removes the selected, found items and gives every item its final status.
+  // Removes the selected, found items and gives every item its final status; with a journal, puts
+  // each component it acted on and the run on record there.
   void runUninstall();
+
+  // The space on disk the run freed, all items together; nothing before a run or when an item's
+  // is not known.
+  std::optional<std::uint64_t> freedBytes() const;
+
+  // Where runUninstall puts the run on record; none (the default) records nothing. A front end
+  // whose run goes beyond the model (other accounts) records it itself instead.
+  void recordRunsIn(RemovalJournal* journal) { journal_ = journal; }
 
   ChangeChannel& changes() const { return changes_; }
 
@@ -52,6 +64,7 @@ class UninstallModel {
   void setDidRun(bool didRun);
 
   RemovalRun run_;
+  RemovalJournal* journal_ = nullptr;
   mutable ChangeChannel changes_;
   std::vector<std::shared_ptr<RemovalItem>> items_;
   bool didRun_ = false;

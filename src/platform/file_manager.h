@@ -5,6 +5,7 @@
 // other layers. This system's implementations live in platform/linux/, which only a composition
 // root (app/machine.h, the helper, test drivers) includes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,18 @@ class FileManager {
   // message names the entry and the reason. An entry that vanishes while it is being removed
   // (someone else removed it first) is no failure: a check after the removal tells what is left.
   virtual std::optional<Failure> removeItem(const std::string& path) = 0;
+
+  // Removes like removeItem, and adds to `freedBytes` the space on disk of what it removed, counted
+  // as diskUsage counts it, in the same walk; on a failure, what it had removed before it.
+  virtual std::optional<Failure> removeItemMeasuring(const std::string& path,
+                                                     std::uint64_t& freedBytes) = 0;
+
+  // The space the entries at `paths` and everything below them take on disk, as `du -s -B1`
+  // counts it: the blocks allocated to each file, folder and link (a sparse file's holes take
+  // none), links never followed, and a file with several hard links among them counted once. A
+  // path that does not exist counts nothing. A Failure, never a part, when a place below one of
+  // them could not be read.
+  virtual Result<std::uint64_t> diskUsage(const std::vector<std::string>& paths) const = 0;
 
   // Removes a file or a link, never a folder: a folder at the path stays, with everything in it.
   virtual std::optional<Failure> removeFile(const std::string& path) = 0;

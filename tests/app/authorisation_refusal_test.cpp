@@ -140,10 +140,10 @@ TEST_P(AuthorisationRefusalTest, TheKindOfTheBatchsEndDecidesTheExitStatusAndThe
   EXPECT_EQ(model.items()[1]->status(), ItemStatus::removed());
   const std::string json = output.str();
   EXPECT_NE(json.find("\"status\": \"failed\", \"reason\": \"" + privileged.status().message() +
-                      "\", \"code\": \"" + GetParam().code + "\"}"),
+                      "\", \"code\": \"" + GetParam().code + "\", \"size\""),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"status\": \"removed\", \"reason\": null, \"code\": null}"),
+  EXPECT_NE(json.find("\"status\": \"removed\", \"reason\": null, \"code\": null, \"size\""),
             std::string::npos)
       << json;
 }

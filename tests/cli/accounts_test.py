@@ -16,7 +16,7 @@ import time
 PROGRAM = sys.argv[1]
 PLAIN_ENV = {"HOME": "/root", "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 HOME_NAMES = ["settings", "user-presets", "au-presets"]
-ACCOUNT_KEYS = ["name", "uid", "home", "status", "reason", "code", "components"]
+ACCOUNT_KEYS = ["name", "uid", "home", "status", "reason", "code", "components", "freed"]
 CODES = {"examined": None, "refused": "home-refused", "left-out": "no-home"}
 IDS = {"root": 0, "alice": 61001, "bob": 61002, "carol": 61003, "erin": 61005}
 

@@ -21,7 +21,8 @@ HOME = os.environ["HOME"]
 USER = 65534  # an ordinary user, for whom the system-wide batch goes through pkexec
 NAMES = ["vst3", "au", "aax", "factory-presets", "settings", "user-presets", "au-presets"]
 SYSTEM = NAMES[:4]
-KEYS = ["name", "title", "paths", "system", "found", "selected", "status", "reason", "code"]
+KEYS = ["name", "title", "paths", "system", "found", "selected", "status", "reason", "code",
+        "size", "freed"]
 STATUS_WORDS = {"removed", "skipped", "failed", "not-installed", "found", "missing",
                 "unexaminable"}
 PLAIN_ENV = {"HOME": HOME, "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
@@ -83,7 +84,7 @@ def snapshot():
 
 
 def check_schema(case, report, expect_names=NAMES):
-    if set(report) != {"version", "components"} or report["version"] != 1:
+    if set(report) != {"version", "components", "freed"} or report["version"] != 1:
         return fail(case, f"the report's top level is {sorted(report)}")
     names = [component.get("name") for component in report["components"]]
     if names != expect_names:
@@ -108,6 +109,19 @@ def check_schema(case, report, expect_names=NAMES):
             fail(case, f"{component['name']} has the code {component['code']!r}")
         if component["system"] != (component["name"] in SYSTEM):
             fail(case, f"{component['name']} says system={component['system']}")
+        # A size only for what is installed; what was freed only once removed, and 0 for what
+        # was not removed at all.
+        if component["size"] is not None and (not isinstance(component["size"], int) or
+                                              component["found"] is not True):
+            fail(case, f"{component['name']} has the size {component['size']!r}")
+        listing = component["status"] in ("found", "missing")
+        untouched = component["status"] in ("skipped", "not-installed")
+        if (listing and component["freed"] is not None) or (untouched and component["freed"] != 0) \
+                or (component["status"] == "removed" and not isinstance(component["freed"], int)):
+            fail(case, f"{component['name']} has freed {component['freed']!r}")
+    parts = [component["freed"] for component in report["components"]]
+    if report["freed"] != (None if None in parts else sum(parts)):
+        fail(case, f"the run freed {report['freed']!r} of {parts}")
 
 
 def statuses_of(report):
@@ -255,9 +269,13 @@ elif "Permission denied" not in reason_lines[0]:
 # Every outcome word in the text report, one run.
 install(["vst3", "au", "settings"])
 result = run(["--remove", "vst3", "user-presets", "--yes"])
-words = {line.split()[0]: line.split()[1] for line in result.stdout.splitlines()}
+*rows, total = result.stdout.splitlines() or [""]
+words = {line.split()[0]: line.split()[1] for line in rows}
 if words != outcome(removed=["vst3"], installed=["vst3", "au", "settings"]):
     fail("text report", f"exit {result.returncode}:\n{result.stdout}")
+# The last line tells what the run freed: what vst3, the one component removed, freed.
+elif total != f"freed in total: {rows[0].split()[3]}":
+    fail("text report", f"the total line is {total!r}")
 
 # The listing as text: name, found or missing, system or user, title, path; one line each.
 install(["aax"])

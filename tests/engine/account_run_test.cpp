@@ -303,8 +303,8 @@ TEST(AccountChoice, TakesTheOrdinaryAccountsAndRootOrTheNamedOnes) {
 
 TEST(AccountOutcomes, TravelWholeOrNotAtAll) {
   const std::vector<ComponentOutcome> outcomes = {
-      {"settings", true, true, ItemStatus::removed()},
-      {"user-presets", true, false, ItemStatus::skipped()},
+      {"settings", true, true, ItemStatus::removed(), 12288, 12288},
+      {"user-presets", true, false, ItemStatus::skipped(), UINT64_MAX, 0},
       {"au-presets", true, true,
        ItemStatus::error("rm: cannot remove '/home/a:b/1:2'\nsecond line\t\x01 \xff")},
       {"au-presets", true, true, ItemStatus::error(ItemStatus::Reason::notFullyRemoved)},
@@ -320,6 +320,10 @@ TEST(AccountOutcomes, TravelWholeOrNotAtAll) {
   std::string flipped = bytes;
   flipped.replace(flipped.find("removed"), 7, "deleted");
   EXPECT_EQ(decodeOutcomes(flipped), std::nullopt);
+  // A size is a number of bytes or nothing at all.
+  std::string notANumber = bytes;
+  notANumber.replace(notANumber.find("5:12288"), 7, "5:1228x");
+  EXPECT_EQ(decodeOutcomes(notANumber), std::nullopt);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/$policy" >"$work/packaged.policy
 check "the packaged policy names the helper's path on the installed system" \
   test "$(policy_value 'annotate[@key="org.freedesktop.policykit.exec.path"]' "$work/packaged.policy")" = "/usr/$helper"
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libglib2.0-0 libc6; do
+for library in libqt6widgets6 libglib2.0-0 libsystemd0 libc6; do
   check "the package depends on $library" grep -q "\b$library\b" <<<"$depends"
 done
 # Informational tags are shown too, for the record; errors and warnings fail the test.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/journal.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/posix_process_launcher.h"
 #include "platform/linux/proc_own_executable.h"
@@ -39,18 +40,19 @@ class RecordingFileManager final : public FileManager {
     return real_.contentsOfDirectory(path);
   }
   std::optional<Failure> removeItem(const std::string& path) override {
-    removals.push_back(path);
-    if (beforeRemoval)
-      beforeRemoval(path);
-    if (failingRemovals.contains(path)) {
-      return Failure{"injected failure for " + path,
-                     std::make_error_code(std::errc::permission_denied)};
+    return recordedRemoval(path, [&] { return real_.removeItem(path); });
+  }
+  std::optional<Failure> removeItemMeasuring(const std::string& path,
+                                             std::uint64_t& freedBytes) override {
+    return recordedRemoval(path, [&] { return real_.removeItemMeasuring(path, freedBytes); });
+  }
+  Result<std::uint64_t> diskUsage(const std::vector<std::string>& paths) const override {
+    for (const auto& path : paths) {
+      if (unexaminable.contains(path))
+        return Failure{"“" + path + "” cannot be measured: injected.",
+                       std::make_error_code(std::errc::permission_denied)};
     }
-    auto result = real_.removeItem(path);
-    // Another process recreating the entry right after it was removed.
-    if (resurrectedRemovals.contains(path))
-      std::fclose(std::fopen(path.c_str(), "w"));
-    return result;
+    return real_.diskUsage(paths);
   }
   std::optional<Failure> removeFile(const std::string& path) override {
     removals.push_back(path);
@@ -94,6 +96,22 @@ class RecordingFileManager final : public FileManager {
   std::function<void(const std::string& path)> beforeRemoval;
 
  private:
+  template <typename Removal>
+  std::optional<Failure> recordedRemoval(const std::string& path, Removal removal) {
+    removals.push_back(path);
+    if (beforeRemoval)
+      beforeRemoval(path);
+    if (failingRemovals.contains(path)) {
+      return Failure{"injected failure for " + path,
+                     std::make_error_code(std::errc::permission_denied)};
+    }
+    auto result = removal();
+    // Another process recreating the entry right after it was removed.
+    if (resurrectedRemovals.contains(path))
+      std::fclose(std::fopen(path.c_str(), "w"));
+    return result;
+  }
+
   PosixFileManager real_;
 };
 
@@ -122,6 +140,48 @@ class RealBridge final : public ScriptingBridge {
   PosixProcessLauncher processes_;
   ProcOwnExecutable ownExecutable_;
   ShellScriptBridge bridge_{processes_, ownExecutable_};
+};
+
+// A journal that keeps every entry it is sent, or, with `running` false, takes none, as when no
+// journal runs.
+class RecordingJournal final : public Journal {
+ public:
+  using Entry = std::vector<JournalField>;
+
+  bool send(const Entry& fields) override {
+    if (running)
+      entries.push_back(fields);
+    return running;
+  }
+
+  // Every value of the field `name` in `entry`, in order.
+  static std::vector<std::string> values(const Entry& entry, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& field : entry) {
+      if (field.name == name)
+        found.push_back(field.value);
+    }
+    return found;
+  }
+
+  // The one value of the field `name` in `entry`; empty when it has none.
+  static std::string value(const Entry& entry, const std::string& name) {
+    const auto found = values(entry, name);
+    return found.empty() ? std::string() : found.front();
+  }
+
+  // The entries whose MESSAGE_ID is `id`.
+  std::vector<Entry> withMessageId(std::string_view id) const {
+    std::vector<Entry> found;
+    for (const auto& entry : entries) {
+      if (value(entry, "MESSAGE_ID") == id)
+        found.push_back(entry);
+    }
+    return found;
+  }
+
+  bool running = true;
+  std::vector<Entry> entries;
 };
 
 }  // namespace glintwave::testing

@@ -3,10 +3,12 @@
 # (read-only), while /Library, /home, /root and /tmp are fresh empty folders that vanish with the
 # sandbox. HOME is /home/tester. The source and build folders given stay reachable, for every user
 # inside, wherever they lie.
-# Usage: run-sandboxed.sh [--bind-over HOST_FILE SANDBOX_PATH | --device DEVICE]... SOURCE_DIR BINARY_DIR COMMAND [ARG...]
+# Usage: run-sandboxed.sh [--bind-over HOST_FILE SANDBOX_PATH | --device DEVICE | --journal FOLDER]...
+#          SOURCE_DIR BINARY_DIR COMMAND [ARG...]
 # --bind-over puts a host file in place of one of the system's (say, a stand-in for a program);
 # --device makes one of the host's devices usable inside (say, /dev/fuse), beside the few that
-# every sandbox has.
+# every sandbox has; --journal gives the sandbox a fresh /run whose /run/systemd/journal is FOLDER,
+# where the test binds a journal socket of its own.
 set -euo pipefail
 overlays=()
 while true; do
@@ -17,6 +19,10 @@ while true; do
       ;;
     --device)
       overlays+=(--dev-bind "$2" "$2")
+      shift 2
+      ;;
+    --journal)
+      overlays+=(--tmpfs /run --dir /run/systemd --bind "$2" /run/systemd/journal)
       shift 2
       ;;
     *) break ;;

@@ -1,5 +1,6 @@
 #include "platform/linux/posix_file_manager.h"
 
+#include "platform/linux/disk_usage.h"
 #include "platform/linux/trusted_path.h"
 
 #include <dirent.h>
@@ -81,6 +82,15 @@ std::optional<Failure> PosixFileManager::removeItem(const std::string& path) {
   if (!code || code == vanished)
     return std::nullopt;
   return removalError(path, code);
+}
+
+std::optional<Failure> PosixFileManager::removeItemMeasuring(const std::string& path,
+                                                             std::uint64_t& freedBytes) {
+  return removeMeasuring(path, freedBytes);
+}
+
+Result<std::uint64_t> PosixFileManager::diskUsage(const std::vector<std::string>& paths) const {
+  return glintwave::diskUsage(paths);
 }
 
 std::optional<Failure> PosixFileManager::removeFile(const std::string& path) {

@@ -14,6 +14,9 @@ class PosixFileManager final : public FileManager {
   std::optional<std::vector<std::string>> contentsOfDirectory(
       const std::string& path) const override;
   std::optional<Failure> removeItem(const std::string& path) override;
+  std::optional<Failure> removeItemMeasuring(const std::string& path,
+                                             std::uint64_t& freedBytes) override;
+  Result<std::uint64_t> diskUsage(const std::vector<std::string>& paths) const override;
   std::optional<Failure> removeFile(const std::string& path) override;
   std::optional<Failure> removeEmptyDirectory(const std::string& path) override;
   bool removesWithRootRights() const override;

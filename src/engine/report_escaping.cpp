@@ -1,4 +1,4 @@
-#include "app/report_escaping.h"
+#include "engine/report_escaping.h"
 
 #include <cstdio>
 
