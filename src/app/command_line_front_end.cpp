@@ -20,8 +20,8 @@
 
 #include "app/authorisation_refusal.h"
 #include "app/display_session.h"
-#include "app/report_escaping.h"
 #include "app/translations.h"
+#include "engine/report_escaping.h"
 #include "items/catalog.h"
 
 namespace glintwave {
