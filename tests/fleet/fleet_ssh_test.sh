@@ -263,6 +263,8 @@ expect_line remove "^h01: $removed_h01"
 expect_line remove '^h02: FAILED, no program: /usr/bin/glintwave-uninstaller is not on the host$'
 expect_line remove "^\.\./outside/escaped: $removed_e03"
 expect_line remove '^h04: FAILED, not reached: '
+expect_line remove "^h01: $removed_h01, freed [0-9.]+[KMG]?$"
+expect_output remove '^fleet: 4 hosts, removed [0-9]+ components in [0-9]+ accounts?, freed [0-9.]+[KMG]?$'
 expect_recap remove h01 'changed=1 .*failed=0'
 expect_recap remove '../outside/escaped' 'changed=1 .*failed=0'
 expect_recap remove h02 'failed=1'
@@ -289,7 +291,7 @@ with open(os.path.join(folder, "h01.json"), encoding="utf-8") as stream:
 report = json.loads(text)
 # The program writes one line per component and a final newline; a copy re-serialised by
 # Ansible is one line without one.
-if not text.endswith("]}\n") or text.count("\n") < 8:
+if not text.endswith("}\n") or text.count("\n") < 8:
     problems.append("h01.json is not as the program wrote it: %r" % text[:120])
 if [c["status"] for c in report["components"]][:4] != ["removed"] * 4:
     problems.append("h01.json: %s" % [c["status"] for c in report["components"]])
@@ -307,6 +309,10 @@ for host, (status, report_name) in expected.items():
         problems.append("fleet.csv, %s: %s" % (host, row))
 if rows.get("h01", {}).get("system_removed") != "4" or not rows.get("h04", {}).get("reason"):
     problems.append("fleet.csv counts or reasons: %s" % rows)
+# The space each host freed is the report's own figure, and is some space: components hold files.
+freed = report.get("freed")
+if not isinstance(freed, int) or freed <= 0 or rows.get("h01", {}).get("freed_bytes") != str(freed):
+    problems.append("fleet.csv, h01's space: %s, the report's %r" % (rows.get("h01"), freed))
 for problem in problems:
     print("FAIL:", problem, file=sys.stderr)
 sys.exit(1 if problems else 0)

@@ -40,11 +40,12 @@ def component(name, status="removed", system=None, reason=None, selected=True):
             "selected": selected, "status": status, "reason": reason}
 
 
-def report(system_statuses=None, accounts=None, version=2):
+def report(system_statuses=None, accounts=None, version=2, freed=None):
     statuses = system_statuses or {}
     text = {"version": version, "components": [component(n, statuses.get(n, "not-installed")) for n in CATALOG["system"]]}
     if accounts is not None:
         text["accounts"] = accounts
+    text["freed"] = freed
     return json.dumps(text)
 
 
@@ -83,8 +84,12 @@ forged_names = json.dumps({"version": 1, "components": [component(FORGED_NAME, "
                            + [component(n) for n in CATALOG["system"][1:] + CATALOG["home"]]})
 forged_reason = report({"vst3": "failed"}, []).replace('"reason": null', '"reason": "=cmd|\' /C calc\'!A0\\n\\u001b[2K"', 1)
 CASES = [
-    ("all removed", report({n: "removed" for n in CATALOG["system"]}, [account("alice"), account("bob")]), 0, False,
-     "removed", r"^h: success, removed 4 system components and 6 components in 2 of 2 accounts$"),
+    ("all removed", report({n: "removed" for n in CATALOG["system"]}, [account("alice"), account("bob")], freed=97165312),
+     0, False, "removed", r"^h: success, removed 4 system components and 6 components in 2 of 2 accounts, freed 93M$"),
+    ("space not known", report({"vst3": "removed"}, [], freed=None), 0, False, "removed",
+     r"^h: success, removed 1 system component and 0 components in 0 of 0 accounts, space freed not known$"),
+    ("space not a count", report({"vst3": "removed"}, [], freed="=1+1"), 0, False, "removed",
+     r", space freed not known$"),
     ("names not the catalog's", forged_names, 1, False, "no-report",
      r"^h: FAILED, no report: the report does not hold the catalog's components: .*unknown: vst3\\nhonest"),
     ("an account that is not the catalog's", report({}, [account("eve", components=[component("settings"), component("evil")])]),
@@ -94,11 +99,11 @@ CASES = [
      r"account m\\x1b\]0;x\\x07: link$"),
     ("an account that timed out", report({}, [account("alice", "failed", code="timed-out", reason="anything at all"),
                                               account("bob")]), 1, False, "failed",
-     r"removed 0 system components and 3 components in 1 of 2 accounts, failed 1: account alice: did not finish in time$"),
+     r"removed 0 system components and 3 components in 1 of 2 accounts, space freed not known, failed 1: account alice: did not finish in time$"),
     ("check mode", report({"vst3": "found"}, [account("alice", components=[component("settings", "found"),
                                                                            component("user-presets", "missing"),
                                                                            component("au-presets", "missing")])]),
-     0, True, "would-remove", r"^h: would remove 1 system component and 1 component in 1 of 1 account$"),
+     0, True, "would-remove", r"^h: would remove 1 system component and 1 component in 1 of 1 account, space to free not known$"),
     ("nothing installed", report({}, [account("alice", components=[component(n, "not-installed") for n in CATALOG["home"]])]),
      0, False, "nothing-to-do", r"^h: nothing to do, no component installed in the system or in 1 of 1 account$"),
 ]
@@ -109,12 +114,33 @@ for case, text, rc, check_mode, status, pattern in CASES:
     check(case, re.search(pattern, line) is not None, "line %r does not match %r" % (line, pattern))
     check(case, not RAW_CONTROL.search(line + result["reason"] + "".join(result["details"])), "raw control in %r" % line)
 
-check_result = fleet.judge_report(0, CASES[6][1], True, CATALOG)
+check_result = fleet.judge_report(0, CASES[8][1], True, CATALOG)
 check("check mode names what would go", check_result["details"] == ["system: vst3", "account alice: settings"],
       str(check_result["details"]))
 check("check mode's diff", (check_result["diff"]["before"], check_result["diff"]["after"]) == ("vst3\nalice: settings\n", ""),
       str(check_result["diff"]))
 check("no catalog", fleet.judge_report(0, CASES[0][1], False, None)["status"] == "no-report", "judged without a catalog")
+
+# --- The space: as du -h writes it, what would go in check mode, and the fleet's total.
+SIZES = {0: "0", 1023: "1023", 1024: "1.0K", 1025: "1.1K", 8192: "8.0K", 10 * 1024: "10K",
+         97165312: "93M", 5 * 1024 ** 3 + 1: "5.1G"}
+for count, expected in SIZES.items():
+    check("size %d" % count, fleet.human_size(count) == expected, "%r, not %r" % (fleet.human_size(count), expected))
+sized = json.loads(CASES[8][1])
+sized["components"][0]["size"] = 4096
+sized["accounts"][0]["components"][0]["size"] = 8192
+would = fleet.judge_report(0, json.dumps(sized), True, CATALOG)
+check("check mode's space", fleet.line("h", would).endswith(", would free 12K"), fleet.line("h", would))
+outcomes = [("a", fleet.judge_report(0, CASES[0][1], False, CATALOG)),
+            ("b", fleet.judge_report(0, CASES[1][1], False, CATALOG)),
+            ("c", fleet.failure("not-reached", "no route")),
+            ("d", fleet.failure("timed-out", "no answer within 10 s"))]
+total = fleet.fleet_total(outcomes, False)
+check("the fleet's total", total == "fleet: 4 hosts, removed 11 components in 2 accounts, freed 93M "
+      "(space not known on 2 hosts)", total)
+table_rows = list(csv.DictReader(io.StringIO(fleet.table_text(outcomes))))
+check("the table's space", [row["freed_bytes"] for row in table_rows] == ["97165312", "unknown", "", ""],
+      str([row["freed_bytes"] for row in table_rows]))
 check("not JSON", fleet.judge_report(0, "garbage", False, CATALOG) is None, "garbage judged as a report")
 
 # --- The table: hostile inventory names and reasons, read back as a spreadsheet would.

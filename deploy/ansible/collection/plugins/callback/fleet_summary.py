@@ -121,6 +121,7 @@ class CallbackModule(CallbackBase):
             self._display.display(fleet.line(host, outcome))
             for detail in outcome.get("details") or []:
                 self._display.display("  " + detail)
+        self._display.display(fleet.fleet_total(outcomes, check_mode))
         if check_mode:
             return
         if self._report_dir is None:

@@ -15,13 +15,14 @@ __metaclass__ = type
 import csv
 import io
 import json
+import math
 import os
 import re
 import tempfile
 
 FLEET_TABLE = "fleet.csv"
 FLEET_COLUMNS = ["host", "status", "exit_status", "system_removed", "home_removed", "failed",
-                 "accounts_examined", "accounts", "report", "reason"]
+                 "accounts_examined", "accounts", "freed_bytes", "report", "reason"]
 # The words of a host's line for each status that is a failure without a report of its own.
 FAILURE_WORDS = {
     "not-reached": "not reached",
@@ -36,6 +37,8 @@ PLAIN_NAME_BYTES = frozenset(b"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW
 # C0, DEL, C1, lone surrogates and the two Unicode line breaks: none reaches a terminal or a cell.
 _UNSAFE = re.compile("[\\\\\x00-\x1f\x7f-\x9f\u2028\u2029\ud800-\udfff]")
 _NAMED = {"\\": "\\\\", "\n": "\\n", "\r": "\\r", "\t": "\\t"}
+# The statuses of a host whose removal may have run without a report that says what it freed.
+_SPACE_UNKNOWN = {"timed-out", "no-report"}
 # A cell starting with one of these is a formula to a spreadsheet.
 _FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 # The statuses of a component that is, or may be, there.
@@ -101,6 +104,53 @@ def load_catalog(path=CATALOG_FILE):
         return None
     return {"system": [c["name"] for c in components if c.get("system")],
             "home": [c["name"] for c in components if not c.get("system")]}
+
+
+def byte_count(value):
+    """VALUE when it is a count of bytes a report may hold, else None: never a guess."""
+    return value if isinstance(value, int) and not isinstance(value, bool) and value >= 0 else None
+
+
+def human_size(count):
+    """COUNT bytes as du -h writes them: 512, 8.0K, 93M, 1.2G (rounded up, as du does)."""
+    if count < 1024:
+        return str(count)
+    value = float(count)
+    for suffix in "KMGTPE":
+        value /= 1024
+        if value < 1024 or suffix == "E":
+            break
+    if value < 10:
+        return "%.1f%s" % (math.ceil(value * 10) / 10, suffix)
+    return "%d%s" % (math.ceil(value), suffix)
+
+
+def space_words(freed, check_mode):
+    """What a line says of the space: freed, would free, or that it is not known."""
+    if freed is None:
+        return "space %s not known" % ("to free" if check_mode else "freed")
+    return "%s %s" % ("would free" if check_mode else "freed", human_size(freed))
+
+
+def fleet_total(outcomes, check_mode):
+    """The last line of the summary: every host, what went from the systems and from how many
+    accounts, and the space freed over the fleet, or how much of it is known."""
+    hosts = len(outcomes)
+    counts = [outcome.get("counts") or {} for _, outcome in outcomes]
+    components = sum(c.get("system_removed", 0) + c.get("home_removed", 0) for c in counts)
+    accounts = sum(c.get("accounts_examined", 0) for c in counts)
+    # A host whose removal ran but left no judged report may have freed anything; one where it
+    # never ran freed nothing.
+    freed = [c["freed_bytes"] if "freed_bytes" in c else None
+             for c, (_, outcome) in zip(counts, outcomes)
+             if "freed_bytes" in c or outcome.get("status") in _SPACE_UNKNOWN]
+    known = [value for value in freed if value is not None]
+    space = space_words(sum(known), check_mode)
+    if len(known) < len(freed):
+        space += " (space not known on %s)" % counted(len(freed) - len(known), "host")
+    return "fleet: %s, %s %s in %s, %s" % (
+        counted(hosts, "host"), "would remove" if check_mode else "removed",
+        counted(components, "component"), counted(accounts, "account"), space)
 
 
 def counted(number, noun):
@@ -185,7 +235,14 @@ def judge_report(rc, stdout, check_mode, catalog):
         failures += [("%s %s" % (name, escape(c.get("name"))), one_line(c.get("reason")))
                      for c in account.get("components") or [] if c.get("status") in ("failed", "unexaminable")]
     candidates = [a for a in accounts if a.get("status") != "left-out"]
-    counts = {"system_removed": len(system), "home_removed": len(home), "failed": len(failures)}
+    # The space: what the report says the run freed; in check mode, the sizes of what would go.
+    if check_mode:
+        sizes = [byte_count(c.get("size")) for c in system + home]
+        freed = None if None in sizes else sum(sizes)
+    else:
+        freed = byte_count(report.get("freed"))
+    counts = {"system_removed": len(system), "home_removed": len(home), "failed": len(failures),
+              "freed_bytes": freed}
     if "accounts" in report:
         counts.update(accounts_examined=sum(1 for a in candidates if a.get("status") == "examined"),
                       accounts=len(candidates))
@@ -199,14 +256,16 @@ def judge_report(rc, stdout, check_mode, catalog):
         what = "%d: %s" % (len(gone), ", ".join(escape(c.get("name")) for c in gone)) if gone else "0"
     left_out = len(accounts) - len(candidates)
     left_out = " (%d left out)" % left_out if left_out else ""
+    space = ", " + space_words(freed, check_mode)
 
     if rc != 0 or failures:
         status = "failed"
-        text = "FAILED (exit %s), %s %s%s, failed %d: %s" % (
-            rc, "would remove" if check_mode else "removed", what, left_out, len(failures), reason)
+        text = "FAILED (exit %s), %s %s%s%s, failed %d: %s" % (
+            rc, "would remove" if check_mode else "removed", what, left_out, space, len(failures),
+            reason)
     elif system or home:
         status = "would-remove" if check_mode else "removed"
-        text = ("would remove " if check_mode else "success, removed ") + what + left_out
+        text = ("would remove " if check_mode else "success, removed ") + what + left_out + space
     else:
         status = "nothing-to-do"
         text = "nothing to do, no component installed"
@@ -265,7 +324,10 @@ def table_text(rows):
     writer = csv.DictWriter(table, FLEET_COLUMNS, restval="", lineterminator="\n")
     writer.writeheader()
     for host, result in rows:
-        row = dict(result.get("counts") or {}, host=escape(host), status=result["status"],
+        counts = dict(result.get("counts") or {})
+        if counts.get("freed_bytes", 0) is None:
+            counts["freed_bytes"] = "unknown"
+        row = dict(counts, host=escape(host), status=result["status"],
                    exit_status=result.get("exit_status", ""), report=result.get("report", ""),
                    reason=result.get("reason", ""))
         writer.writerow({key: csv_cell(value) for key, value in row.items() if key in FLEET_COLUMNS})
