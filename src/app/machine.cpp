@@ -1,5 +1,7 @@
 #include "app/machine.h"
 
+#include "engine/account_run.h"
+
 namespace glintwave {
 
 const std::string& Machine::home() {
@@ -8,6 +10,17 @@ const std::string& Machine::home() {
     home_ = path ? *path : std::string();
   });
   return home_;
+}
+
+std::unique_ptr<AccountProcess> startAccountProcesses() {
+  return std::make_unique<AccountProcessServer>([](std::string_view request) {
+    // The child's own services: nothing of the program's run comes with the request.
+    PosixFileManager files;
+    PosixProcessLauncher processes;
+    ProcOwnExecutable ownExecutable;
+    ShellScriptBridge bridge{processes, ownExecutable};
+    return answerAccountRequest(request, files, bridge);
+  });
 }
 
 }  // namespace glintwave

@@ -35,21 +35,6 @@ Failure failure(std::string message, int error = 0) {
   return {std::move(message), std::error_code(error, std::generic_category())};
 }
 
-// The account's supplementary groups as the system's group database lists them, its own group
-// first. Read before the fork: the name service may open files and sockets.
-std::vector<gid_t> groupsOf(const Account& account) {
-  std::vector<gid_t> groups(32);
-  for (;;) {
-    int count = static_cast<int>(groups.size());
-    if (::getgrouplist(account.name.c_str(), account.gid, groups.data(), &count) >= 0) {
-      groups.resize(static_cast<std::size_t>(count));
-      return groups;
-    }
-    groups.resize(static_cast<std::size_t>(count) > groups.size() ? static_cast<std::size_t>(count)
-                                                                  : groups.size() * 2);
-  }
-}
-
 bool onlyThread() {
   std::error_code error;
   std::filesystem::directory_iterator tasks("/proc/self/task", error);
@@ -218,11 +203,25 @@ std::optional<Failure> failureOfChild(int status) {
 
 }  // namespace
 
+Failure accountRemovalTimedOut(std::chrono::milliseconds timeout) {
+  return failure("The removal as this account did not end within " + spanText(timeout) +
+                     " and was stopped; what became of its components is not known",
+                 ETIMEDOUT);
+}
+
 void ForkedAccountProcess::reapLeftBehind() {
   std::erase_if(leftBehind_, [](pid_t child) {
     int status = 0;
     return ::waitpid(child, &status, WNOHANG) != 0;
   });
+}
+
+Result<std::string> ForkedAccountProcess::runAs(const Account& account, std::string_view request,
+                                                std::chrono::milliseconds timeout) {
+  if (!handler_)
+    return failure("The removal as this account has no work to do", EINVAL);
+  return runAs(
+      account, [&] { return handler_(request); }, timeout);
 }
 
 Result<std::string> ForkedAccountProcess::runAs(const Account& account,
@@ -231,7 +230,8 @@ Result<std::string> ForkedAccountProcess::runAs(const Account& account,
   reapLeftBehind();
   if (!onlyThread())
     return failure("Could not act as this account while other threads run");
-  const std::vector<gid_t> groups = groupsOf(account);
+  // Read before the fork: the name service may open files and sockets.
+  const std::vector<gid_t> groups = groups_.groupsOf(account.name, account.gid);
   int answer[2];
   if (::pipe2(answer, O_CLOEXEC) != 0)
     return failure("Could not start the removal as this account", errno);
@@ -261,9 +261,7 @@ Result<std::string> ForkedAccountProcess::runAs(const Account& account,
     ::kill(child, SIGKILL);
     if (reapBefore(child, Clock::now() + kEndAfterKill, status) == Reaped::notYet)
       leftBehind_.push_back(child);
-    return failure("The removal as this account did not end within " + spanText(timeout) +
-                       " and was stopped; what became of its components is not known",
-                   ETIMEDOUT);
+    return accountRemovalTimedOut(timeout);
   }
   if (const auto failed = failureOfChild(status))
     return *failed;
