@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,19 +159,35 @@ bool readAnswer(int descriptor, Clock::time_point deadline, std::string& bytes) 
 enum class Reaped { ended, notYet, lost };
 
 // Reaps the child without ever blocking: a child that cannot end yet is not waited for past
-// `deadline`.
+// `deadline`. The wait is on the child's process descriptor, which becomes readable the moment it
+// ends; where the kernel has none, on short sleeps.
 Reaped reapBefore(pid_t child, Clock::time_point deadline, int& status) {
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  Reaped outcome = Reaped::notYet;
   for (;;) {
     const pid_t reaped = ::waitpid(child, &status, WNOHANG);
-    if (reaped == child)
-      return Reaped::ended;
-    if (reaped < 0 && errno != EINTR)
-      return Reaped::lost;
-    if (reaped == 0 && millisecondsUntil(deadline) == 0)
-      return Reaped::notYet;
-    if (reaped == 0)
-      ::poll(nullptr, 0, std::min(millisecondsUntil(deadline), 2));
+    if (reaped == child) {
+      outcome = Reaped::ended;
+      break;
+    }
+    if (reaped < 0 && errno != EINTR) {
+      outcome = Reaped::lost;
+      break;
+    }
+    const int left = millisecondsUntil(deadline);
+    if (reaped == 0 && left == 0)
+      break;
+    if (reaped != 0)
+      continue;
+    pollfd ready{.fd = ended, .events = POLLIN, .revents = 0};
+    if (ended >= 0)
+      ::poll(&ready, 1, left);
+    else
+      ::poll(nullptr, 0, std::min(left, 2));
   }
+  if (ended >= 0)
+    ::close(ended);
+  return outcome;
 }
 
 std::string spanText(std::chrono::milliseconds span) {
