@@ -373,6 +373,34 @@ TEST_F(AccountProcessServerTest, RunsTheWorkAsTheAccountWithNothingOfRootsAndNoW
   EXPECT_EQ(::geteuid(), 0u) << "the program must stay root";
 }
 
+// A runner that others could swap (in a folder anyone may write, writable by anyone itself, or
+// another user's) is never started: the server serves the requests itself. Were it started, this
+// one would end the server at once and the request would fail.
+TEST_F(AccountProcessServerTest, ARunnerThatOthersCouldChangeIsNotStarted) {
+  for (const auto& [name, loosen] :
+       std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{
+           {"folder open to all",
+            [](const std::string& runner) {
+              fs::permissions(fs::path(runner).parent_path(), fs::perms::all);
+            }},
+           {"runner open to all",
+            [](const std::string& runner) { fs::permissions(runner, fs::perms::all); }},
+           {"another user's runner",
+            [](const std::string& runner) { ASSERT_EQ(::chown(runner.c_str(), 65534, 0), 0); }}}) {
+    const testing::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const std::string runner = dir / "run-as-accounts";
+    fs::copy_file("/bin/true", runner);
+    loosen(runner);
+    AccountProcessServer server(serverWork, runner);
+    const auto answer = server.runAs(account_, "served by the fork", kTimeout);
+    ASSERT_TRUE(answer) << name << ": " << answer.failure().message;
+    EXPECT_EQ(*answer, "served by the fork") << name;
+  }
+}
+
 TEST_F(AccountProcessServerTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextOneRuns) {
   AccountProcessServer server(serverWork);
   const testing::TempDir dir;

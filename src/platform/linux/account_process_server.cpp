@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 
 #include "platform/length_fields.h"
 #include "platform/linux/forked_account_process.h"
+#include "platform/linux/trusted_path.h"
 
 namespace glintwave {
 
@@ -24,6 +27,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kServerSocket = 3;
+// The runner, between the server's fork and its exec.
+constexpr int kRunnerDescriptor = 4;
 
 // How much longer than the account's own deadline the server process may take to report: it
 // kills the account's child at the deadline and gives it a short while to end.
@@ -145,7 +150,7 @@ std::optional<Result<std::string>> decodeReply(std::string_view bytes) {
 }
 
 // Answers one request; false when it is not well formed.
-bool serve(ForkedAccountProcess& process, int descriptor, std::string_view bytes) {
+bool answer(ForkedAccountProcess& process, int descriptor, std::string_view bytes) {
   Account account;
   const auto name = takeField(bytes);
   const auto uid = name ? numberFrom<std::uint32_t>(takeField(bytes)) : std::nullopt;
@@ -160,40 +165,84 @@ bool serve(ForkedAccountProcess& process, int descriptor, std::string_view bytes
                                                          std::chrono::milliseconds(*timeout))));
 }
 
-// The server process: it dies with the program, holds nothing but its socket and /dev/null, and
-// answers requests one at a time until the program closes its end.
-[[noreturn]] void runServer(AccountProcess::Handler handler, int socket, pid_t parent) {
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
-    ::_exit(1);
-  const int null = ::open("/dev/null", O_RDWR);
-  if (null < 0 || ::dup2(socket, kServerSocket) < 0)
-    ::_exit(1);
-  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (null != standard && ::dup2(null, standard) < 0)
-      ::_exit(1);
-  }
-  if (::close_range(kServerSocket + 1, ~0U, 0) != 0)
-    ::_exit(1);
+// Answers requests on the server's socket, one at a time, until the program closes its end.
+[[noreturn]] void serve(AccountProcess::Handler handler) {
   ForkedAccountProcess process(std::move(handler));
   while (const auto request = receiveFrame(kServerSocket)) {
-    if (!serve(process, kServerSocket, *request))
+    if (!answer(process, kServerSocket, *request))
       ::_exit(1);
   }
   ::_exit(0);
 }
 
+// The runner, opened once and checked: a regular file of root's (or of the running user's) that
+// nobody else may write, in a folder whose whole way is trusted. Nothing when it is missing or
+// cannot be trusted; the descriptor is what is run, so the file cannot be swapped after the look.
+int trustedRunner(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos || untrustedPlaceOnTheWayTo(path.substr(0, slash)))
+    return -1;
+  const int runner = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (runner < 0)
+    return -1;
+  struct stat info {};
+  if (::fstat(runner, &info) != 0 || !S_ISREG(info.st_mode) ||
+      (info.st_uid != 0 && info.st_uid != ::geteuid()) || (info.st_mode & (S_IWGRP | S_IWOTH))) {
+    ::close(runner);
+    return -1;
+  }
+  return runner;
+}
+
+// The server process: it dies with the program and holds nothing but its socket and /dev/null.
+// It becomes the runner when there is one, with every symbol bound at its start, so that no child
+// binds them again; when the runner cannot be started it serves as it is.
+[[noreturn]] void runServer(AccountProcess::Handler handler, int socket, int runner, pid_t parent) {
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+    ::_exit(1);
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null < 0 || ::dup2(socket, kServerSocket) < 0 ||
+      (runner >= 0 && ::dup2(runner, kRunnerDescriptor) < 0))
+    ::_exit(1);
+  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (null != standard && ::dup2(null, standard) < 0)
+      ::_exit(1);
+  }
+  if (::close_range(runner >= 0 ? kRunnerDescriptor + 1 : kServerSocket + 1, ~0U, 0) != 0)
+    ::_exit(1);
+  if (runner >= 0) {
+    ::fcntl(kRunnerDescriptor, F_SETFD, FD_CLOEXEC);
+    const char* arguments[] = {"run-as-accounts", nullptr};
+    const char* environment[] = {"LD_BIND_NOW=1", nullptr};
+    ::syscall(SYS_execveat, kRunnerDescriptor, "", arguments, environment, AT_EMPTY_PATH);
+    ::close(kRunnerDescriptor);
+  }
+  serve(std::move(handler));
+}
+
 }  // namespace
 
-AccountProcessServer::AccountProcessServer(Handler handler) {
+bool serveAccountRequests(AccountProcess::Handler handler) {
+  int type = 0;
+  socklen_t size = sizeof type;
+  if (::getsockopt(kServerSocket, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+    return false;
+  serve(std::move(handler));
+}
+
+AccountProcessServer::AccountProcessServer(Handler handler, std::optional<std::string> runner) {
   int sockets[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
     return;
+  const int runnerDescriptor = runner ? trustedRunner(*runner) : -1;
   const pid_t parent = ::getpid();
   const pid_t server = ::fork();
   if (server == 0) {
     ::close(sockets[0]);
-    runServer(std::move(handler), sockets[1], parent);
+    runServer(std::move(handler), sockets[1], runnerDescriptor, parent);
   }
+  if (runnerDescriptor >= 0)
+    ::close(runnerDescriptor);
   ::close(sockets[1]);
   if (server < 0) {
     ::close(sockets[0]);
