@@ -169,8 +169,10 @@ class ChildRecord {
  public:
   ChildRecord() { fs::permissions(dir_.path(), fs::perms::all); }
   std::function<void()> writer() const {
-    return [file = dir_ / "pid"] { std::ofstream(file) << ::getpid() << std::endl; };
+    return [file = file()] { std::ofstream(file) << ::getpid() << std::endl; };
   }
+  // Where the id is written.
+  std::string file() const { return dir_ / "pid"; }
   // The id, once written; waits for it at most ten seconds.
   pid_t pid() const {
     for (int tries = 0; tries < 1000; ++tries) {
@@ -403,18 +405,15 @@ TEST_F(AccountProcessServerTest, ARunnerThatOthersCouldChangeIsNotStarted) {
 
 TEST_F(AccountProcessServerTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextOneRuns) {
   AccountProcessServer server(serverWork);
-  const testing::TempDir dir;
-  fs::permissions(dir.path(), fs::perms::all);
-  const std::string pidFile = dir / "pid";
+  const ChildRecord record;
 
-  const auto late = server.runAs(account_, "stall:" + pidFile, std::chrono::seconds(1));
+  const auto late = server.runAs(account_, "stall:" + record.file(), std::chrono::seconds(1));
   ASSERT_FALSE(late);
   EXPECT_EQ(late.failure().code, std::errc::timed_out);
   EXPECT_EQ(late.failure().message,
             "The removal as this account did not end within 1 second and was stopped; what "
             "became of its components is not known");
-  pid_t child = 0;
-  std::ifstream(pidFile) >> child;
+  const pid_t child = record.pid();
   ASSERT_GT(child, 0);
   EXPECT_EQ(::kill(child, 0), -1) << "the child is still there";
 
@@ -425,22 +424,15 @@ TEST_F(AccountProcessServerTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextO
 
 TEST_F(AccountProcessServerTest, NeitherTheServerNorItsChildOutliveTheProgram) {
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  const testing::TempDir dir;
-  fs::permissions(dir.path(), fs::perms::all);
-  const std::string pidFile = dir / "pid";
+  const ChildRecord record;
   const pid_t program = ::fork();
   ASSERT_GE(program, 0);
   if (program == 0) {
     AccountProcessServer server(serverWork);
-    (void)server.runAs(account_, "stall:" + pidFile, kTimeout);
+    (void)server.runAs(account_, "stall:" + record.file(), kTimeout);
     ::_exit(0);
   }
-  pid_t child = 0;
-  for (int tries = 0; tries < 1000 && child == 0; ++tries) {
-    std::ifstream(pidFile) >> child;
-    if (child == 0)
-      ::usleep(10000);
-  }
+  const pid_t child = record.pid();
   ASSERT_GT(child, 0);
   ::kill(program, SIGKILL);
   int status = 0;
