@@ -475,6 +475,12 @@ bool CommandLineFrontEnd::unexaminableAmong(const CommandLine& line) const {
 
 int runCommandLine(int& argc, char** argv, const CommandLine& line) {
   occupyClosedStandardDescriptors();
+  // The process that runs the removals as other accounts is forked before the toolkit is loaded
+  // and before anything else is read: each account's child is a copy of it.
+  const bool actsAsAccounts =
+      line.accounts() != Accounts::own && ::geteuid() == 0 &&
+      (line.action() == CommandLineAction::list || line.action() == CommandLineAction::remove);
+  const auto accountProcesses = actsAsAccounts ? startAccountProcesses() : nullptr;
   catchBrokenPipes();
   QCoreApplication application(argc, argv);
   const Translations translations(QLocale::system());
@@ -486,20 +492,22 @@ int runCommandLine(int& argc, char** argv, const CommandLine& line) {
                    : std::make_unique<UninstallModel>(
                          buildItems(systemComponentDefinitions(), machine.files), machine.files,
                          machine.bridge);
-  AccountRun accounts(machine.accounts, machine.accountProcess, machine.files, machine.bridge,
-                      line.accountTimeout().value_or(AccountRun::kDefaultTimeout));
+  std::optional<AccountRun> accounts;
+  if (accountProcesses)
+    accounts.emplace(machine.accounts, *accountProcesses, machine.accountWays,
+                     line.accountTimeout().value_or(AccountRun::kDefaultTimeout));
   // The report is kept until the end and written in one go, so that its one write decides
   // whether it arrived.
   std::ostringstream report;
   RemovalJournal journal(machine.journal, FrontEnd::commandLine, machine.invocation);
-  CommandLineFrontEnd frontEnd(*model, &accounts,
+  CommandLineFrontEnd frontEnd(*model, accounts ? &*accounts : nullptr,
                                {.input = std::cin,
                                 .output = report,
                                 .messages = std::cerr,
                                 .inputIsTerminal = ::isatty(STDIN_FILENO) == 1},
                                &machine.files, &journal);
   const ExitStatus status = frontEnd.run(line);
-  if (const auto error = writeAll(STDOUT_FILENO, report.str())) {
+  if (const auto error = writeAll(STDOUT_FILENO, report.view())) {
     std::cerr << "glintwave-uninstaller: " << lostReportText(*error, frontEnd.removalRan(), status)
               << '\n';
     return static_cast<int>(ExitStatus::reportLost);

@@ -4,12 +4,13 @@
 // window's delegate and the command line. It may include every other layer; no other layer
 // includes it.
 
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/linux/account_process_server.h"
 #include "platform/linux/dpkg_package_database.h"
 #include "platform/linux/environment_home_folder.h"
-#include "platform/linux/forked_account_process.h"
 #include "platform/linux/gio_trash.h"
 #include "platform/linux/nss_account_database.h"
 #include "platform/linux/posix_file_manager.h"
@@ -40,8 +41,11 @@ class Machine {
   ShellScriptBridge bridge{processes, ownExecutable};
   GioTrash trash;
   DpkgPackageDatabase packages{processes};
-  NssAccountDatabase accounts;
-  ForkedAccountProcess accountProcess;
+  // The accounts, and the file manager that walks the ways to their homes: both read the mount
+  // table once for the run, however many homes there are.
+  MountSnapshot mounts;
+  NssAccountDatabase accounts{"/etc/login.defs", mounts};
+  PosixFileManager accountWays{mounts};
   SystemdJournal journal;
   Invocation invocation = invocationOfThisProcess();
 
@@ -49,5 +53,10 @@ class Machine {
   std::once_flag homeOnce_;
   std::string home_;
 };
+
+// The process that runs the removals as other accounts, each child of it doing the window's own
+// user-level removal of the home components with the machine's real file manager. Made first
+// thing, while the program holds little, since each account's child copies what it holds.
+std::unique_ptr<AccountProcess> startAccountProcesses();
 
 }  // namespace glintwave

@@ -5,6 +5,7 @@
 
 #include "engine/removal_run.h"
 #include "items/catalog.h"
+#include "platform/length_fields.h"
 
 namespace glintwave {
 
@@ -37,26 +38,6 @@ bool isAbsolute(const std::string& home) {
 std::string parentOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Each field is its length, a colon and its bytes, so that any byte may stand in a message.
-void appendField(std::string& bytes, std::string_view field) {
-  bytes += std::to_string(field.size());
-  bytes += ':';
-  bytes += field;
-}
-
-std::optional<std::string_view> takeField(std::string_view& bytes) {
-  const auto colon = bytes.find(':');
-  if (colon == std::string_view::npos)
-    return std::nullopt;
-  std::size_t size = 0;
-  const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + colon, size);
-  if (error != std::errc() || end != bytes.data() + colon || size > bytes.size() - colon - 1)
-    return std::nullopt;
-  const std::string_view field = bytes.substr(colon + 1, size);
-  bytes.remove_prefix(colon + 1 + size);
-  return field;
 }
 
 std::string_view kindName(ItemStatus::Kind kind) {
@@ -117,6 +98,8 @@ std::optional<std::optional<std::uint64_t>> bytesFrom(std::string_view text) {
 }
 
 constexpr std::string_view kAnswerEnd = "end";
+constexpr std::string_view kProbe = "probe";
+constexpr std::string_view kRemove = "remove";
 
 }  // namespace
 
@@ -219,24 +202,8 @@ AccountOutcome AccountRun::perform(const Account& listed, const std::vector<std:
   account.home = *home;
   if (auto refusal = refusalOf(account))
     return std::move(*refusal);
-  const auto answer = process_.runAs(
-      account,
-      [&] {
-        // From here on this is the account's own process: it probes and removes as the account.
-        const auto items = buildItems(homeComponentDefinitions(account.home), files_);
-        for (const auto& item : items)
-          item->setSelected(item->found() && std::ranges::find(names, item->name()) != names.end());
-        if (work == AccountWork::remove)
-          RemovalRun(files_, bridge_).perform(items);
-        std::vector<ComponentOutcome> outcomes;
-        for (const auto& item : items) {
-          outcomes.push_back({item->name(), item->found(), item->selected(), item->status(),
-                              work == AccountWork::probe ? sizeOnDisk(*item, files_) : std::nullopt,
-                              item->freedBytes()});
-        }
-        return encodeOutcomes(outcomes);
-      },
-      timeout_);
+  const auto answer =
+      process_.runAs(account, encodeAccountRequest(account.home, names, work), timeout_);
   if (!answer)
     return failedAsAccount(account, answer.failure());
   auto outcomes = decodeOutcomes(*answer);
@@ -244,6 +211,50 @@ AccountOutcome AccountRun::perform(const Account& listed, const std::vector<std:
     return withState(account, AccountOutcome::State::failed,
                      "The removal as this account gave an unreadable report");
   return {.account = account, .components = std::move(*outcomes)};
+}
+
+std::string encodeAccountRequest(const std::string& home, const std::vector<std::string>& names,
+                                 AccountWork work) {
+  std::string bytes;
+  appendField(bytes, home);
+  appendField(bytes, work == AccountWork::remove ? kRemove : kProbe);
+  appendField(bytes, std::to_string(names.size()));
+  for (const auto& name : names)
+    appendField(bytes, name);
+  appendField(bytes, kAnswerEnd);
+  return bytes;
+}
+
+std::string answerAccountRequest(std::string_view request, FileManager& files,
+                                 ScriptingBridge& bridge) {
+  const auto home = takeField(request);
+  const auto work = home ? takeField(request) : std::nullopt;
+  const auto count = work ? numberFrom<std::size_t>(takeField(request)) : std::nullopt;
+  if (!count || (*work != kRemove && *work != kProbe))
+    return {};
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < *count; ++i) {
+    const auto name = takeField(request);
+    if (!name)
+      return {};
+    names.push_back(*name);
+  }
+  if (takeField(request) != kAnswerEnd || !request.empty())
+    return {};
+
+  // This is the account's own process: it probes and removes as the account.
+  const auto items = buildItems(homeComponentDefinitions(std::string(*home)), files);
+  for (const auto& item : items)
+    item->setSelected(item->found() && std::ranges::find(names, item->name()) != names.end());
+  if (*work == kRemove)
+    RemovalRun(files, bridge).perform(items);
+  std::vector<ComponentOutcome> outcomes;
+  for (const auto& item : items) {
+    outcomes.push_back({item->name(), item->found(), item->selected(), item->status(),
+                        *work == kProbe ? sizeOnDisk(*item, files) : std::nullopt,
+                        item->freedBytes()});
+  }
+  return encodeOutcomes(outcomes);
 }
 
 std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes) {
@@ -266,14 +277,11 @@ std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes) {
 }
 
 std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes) {
-  const auto countField = takeField(bytes);
-  std::size_t count = 0;
-  if (!countField ||
-      std::from_chars(countField->data(), countField->data() + countField->size(), count).ptr !=
-          countField->data() + countField->size())
+  const auto count = numberFrom<std::size_t>(takeField(bytes));
+  if (!count)
     return std::nullopt;
   std::vector<ComponentOutcome> outcomes;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < *count; ++i) {
     const auto name = takeField(bytes);
     const auto found = name ? takeField(bytes) : std::nullopt;
     const auto selected = found ? takeField(bytes) : std::nullopt;

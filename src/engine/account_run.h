@@ -87,18 +87,19 @@ struct AccountOutcome {
 };
 
 // The removal of the home components of other accounts than the process's own, for a process that
-// runs as root. Root checks only the way to each home folder and the folder's own entry; all that
-// lies inside is looked at and removed by a child that has become the account and runs the same
-// user-level removal as the window. It owns no account and no item; the system components are
-// not its business.
+// runs as root. Root checks only the way to each home folder (through `files`) and the folder's
+// own entry; all that lies inside is looked at and removed by a child that has become the account
+// and runs the same user-level removal as the window: the account process's handler, which
+// answers an account request (see answerAccountRequest). It owns no account and no item; the
+// system components are not its business.
 class AccountRun {
  public:
   // How long one account's removal may take before it is stopped and the run goes on without it.
   static constexpr std::chrono::seconds kDefaultTimeout{300};
 
-  AccountRun(const AccountDatabase& database, AccountProcess& process, FileManager& files,
-             ScriptingBridge& bridge, std::chrono::milliseconds timeout = kDefaultTimeout)
-      : database_(database), process_(process), files_(files), bridge_(bridge), timeout_(timeout) {}
+  AccountRun(const AccountDatabase& database, AccountProcess& process, const FileManager& files,
+             std::chrono::milliseconds timeout = kDefaultTimeout)
+      : database_(database), process_(process), files_(files), timeout_(timeout) {}
 
   // The accounts `choice` names: for `every`, the ordinary ones and root, in the database's order;
   // for `named`, the named ones in the order given, each once.
@@ -114,8 +115,7 @@ class AccountRun {
 
   const AccountDatabase& database_;
   AccountProcess& process_;
-  FileManager& files_;
-  ScriptingBridge& bridge_;
+  const FileManager& files_;
   std::chrono::milliseconds timeout_;
 };
 
@@ -123,6 +123,17 @@ class AccountRun {
 // final "/": "/home//dave/." is "/home/dave". Nothing for a path with a ".." name, which only the
 // file system can resolve, through links the database's word does not vouch for.
 std::optional<std::string> plainHome(std::string_view home);
+
+// What the child of an account is asked to do, as the bytes it is sent: `work` on the home
+// components of the home folder `home` among `names`.
+std::string encodeAccountRequest(const std::string& home, const std::vector<std::string>& names,
+                                 AccountWork work);
+
+// The child's side, run as the account: does what the request asks with the same user-level
+// removal as the window and gives the outcomes' bytes; no whole answer (so a failure of the
+// account) for a request that is not well formed.
+std::string answerAccountRequest(std::string_view request, FileManager& files,
+                                 ScriptingBridge& bridge);
 
 // The outcomes as the bytes the child sends back, and those bytes read back; nothing when the
 // bytes are not a whole, well-formed answer.

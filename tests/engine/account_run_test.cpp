@@ -118,10 +118,12 @@ class AccountRunTest : public testing::SandboxedTest {
 
   const std::string record_ = "/tmp/record/ids";
   ListedAccounts database_{{kRoot, kDaemon, kAlice, kBob, kCarol, kDave}};
-  ForkedAccountProcess process_;
   testing::RecordingFileManager files_;
   testing::FakeBridge bridge_;
-  AccountRun run_{database_, process_, files_, bridge_};
+  // Each child answers with the test's own file manager, whose record shows its ids.
+  ForkedAccountProcess process_{
+      [this](std::string_view request) { return answerAccountRequest(request, files_, bridge_); }};
+  AccountRun run_{database_, process_, files_};
 };
 
 TEST_F(AccountRunTest, RemovesAnAccountsComponentsAsThatAccountAlone) {
@@ -211,7 +213,7 @@ TEST_F(AccountRunTest, AnAccountThatStallsFailsAtItsDeadlineAndTheRunGoesOn) {
     if (path.starts_with(kAlice.home + "/"))
       ::raise(SIGSTOP);
   };
-  AccountRun run(database_, process_, files_, bridge_, std::chrono::seconds(2));
+  AccountRun run(database_, process_, files_, std::chrono::seconds(2));
 
   const AccountOutcome stalled = run.perform(kAlice, kUserComponents, AccountWork::remove);
   EXPECT_EQ(stalled.state, State::failed);
@@ -279,8 +281,7 @@ TEST(AccountChoice, TakesTheOrdinaryAccountsAndRootOrTheNamedOnes) {
   const ListedAccounts database({kRoot, kDaemon, kAlice, kBob});
   ForkedAccountProcess process;
   PosixFileManager files;
-  testing::FakeBridge bridge;
-  const AccountRun run(database, process, files, bridge);
+  const AccountRun run(database, process, files);
 
   const auto names = [](const std::vector<Account>& accounts) {
     std::vector<std::string> list;
@@ -324,6 +325,33 @@ TEST(AccountOutcomes, TravelWholeOrNotAtAll) {
   std::string notANumber = bytes;
   notANumber.replace(notANumber.find("5:12288"), 7, "5:1228x");
   EXPECT_EQ(decodeOutcomes(notANumber), std::nullopt);
+}
+
+// A child that is sent a request cut short, or with anything after its end, looks at nothing and
+// gives no answer, so that its account fails rather than passing for one with nothing installed.
+TEST(AccountRequests, OnlyAWholeRequestIsDone) {
+  const testing::TempDir dir;
+  const std::string home = dir / "home";
+  installComponents(home, kUserComponents);
+  testing::RecordingFileManager files;
+  testing::FakeBridge bridge;
+
+  const std::string request = encodeAccountRequest(home, {"settings"}, AccountWork::probe);
+  for (const std::string& broken :
+       {request.substr(0, request.size() - 1), request + "x", std::string(),
+        encodeAccountRequest(home, {"settings"}, AccountWork::probe)
+            .replace(request.find("probe"), 5, "erase")}) {
+    EXPECT_EQ(decodeOutcomes(answerAccountRequest(broken, files, bridge)), std::nullopt) << broken;
+  }
+  EXPECT_EQ(files.existenceQueries, std::vector<std::string>{});
+
+  const auto outcomes = decodeOutcomes(answerAccountRequest(request, files, bridge));
+  ASSERT_TRUE(outcomes);
+  ASSERT_EQ(outcomes->size(), kUserComponents.size());
+  for (const auto& outcome : *outcomes) {
+    EXPECT_TRUE(outcome.found) << outcome.name;
+    EXPECT_EQ(outcome.selected, outcome.name == "settings") << outcome.name;
+  }
 }
 
 }  // namespace

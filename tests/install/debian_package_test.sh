@@ -34,9 +34,10 @@ metainfo=share/metainfo/$id.metainfo.xml
 doc=share/doc/$name
 manual=share/man/man1/$name.1.gz
 helper=libexec/glintwave-uninstaller/remove-system-components
+runner=libexec/glintwave-uninstaller/run-as-accounts
 policy=share/polkit-1/actions/$id.policy
 # Every file installed, below the prefix.
-installed_files=(bin/$name $helper $policy $entry $doc/changelog.gz $doc/copyright
+installed_files=(bin/$name $helper $runner $policy $entry $doc/changelog.gz $doc/copyright
   $icons/256x256/apps/$id.png $icons/48x48/apps/$id.png $icons/scalable/apps/$id.svg
   $manual $metainfo)
 # expected_files PREFIX: those files below PREFIX, in the order and form of `find | sort`.
@@ -46,10 +47,11 @@ echo "1. cmake --install"
 prefix=$work/prefix
 cmake --install "$binary_dir" --prefix "$prefix" >/dev/null
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-check "exactly the program, its helper and policy and its metadata are installed (got: $installed)" \
+check "exactly the program, its helper and policy, its account runner and its metadata are installed (got: $installed)" \
   test "$installed" = "$(expected_files ./)"
 check "the program is executable" test -x "$prefix/bin/$name"
 check "the helper is executable" test -x "$prefix/$helper"
+check "the account runner is executable" test -x "$prefix/$runner"
 # The action that pkexec finds for the helper: named by its path below the prefix of this install.
 policy_value() { xmllint --xpath "string(/policyconfig/action/$1)" "$2"; }
 check "the policy is well-formed" xmllint --noout "$prefix/$policy"

@@ -17,7 +17,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/linux/account_process_server.h"
 #include "platform/linux/forked_account_process.h"
+#include "platform/linux/group_membership.h"
 #include "platform/linux/nss_account_database.h"
 #include "support/files.h"
 
@@ -167,8 +169,10 @@ class ChildRecord {
  public:
   ChildRecord() { fs::permissions(dir_.path(), fs::perms::all); }
   std::function<void()> writer() const {
-    return [file = dir_ / "pid"] { std::ofstream(file) << ::getpid() << std::endl; };
+    return [file = file()] { std::ofstream(file) << ::getpid() << std::endl; };
   }
+  // Where the id is written.
+  std::string file() const { return dir_ / "pid"; }
   // The id, once written; waits for it at most ten seconds.
   pid_t pid() const {
     for (int tries = 0; tries < 1000; ++tries) {
@@ -255,6 +259,200 @@ TEST_F(ForkedAccountProcessTest, RefusesWhileOtherThreadsRun) {
   other.join();
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.failure().message, "Could not act as this account while other threads run");
+}
+
+struct GroupSourceCase {
+  const char* name;
+  const char* nsswitch;
+  bool fromFileAlone;
+};
+
+// A user that only the test's group file lists, in two groups and once more in her own: where the
+// file alone is the truth her groups come from it, read once; elsewhere getgrouplist decides, and
+// the system's own database does not know her.
+class GroupSourceTest : public ::testing::TestWithParam<GroupSourceCase> {};
+
+TEST_P(GroupSourceTest, TakesTheGroupFileAloneOnlyWhereTheSwitchDoes) {
+  const testing::TempDir dir;
+  testing::writeFile(dir / "nsswitch.conf", GetParam().nsswitch);
+  testing::writeFile(dir / "group",
+                     "# local groups\n"
+                     "audio:x:61029:carol-only-here,dave\n"
+                     "carol-only-here:x:61020:\n"
+                     "broken:x:notanumber:carol-only-here\n"
+                     "studio:x:61031:dave,carol-only-here\n"
+                     "again:x:61020:carol-only-here\n");
+  const GroupMembership membership(dir / "nsswitch.conf", dir / "group");
+
+  EXPECT_EQ(groupsComeFromFilesAlone(GetParam().nsswitch), GetParam().fromFileAlone);
+  const auto groups = membership.groupsOf("carol-only-here", 61020);
+  if (GetParam().fromFileAlone)
+    EXPECT_EQ(groups, (std::vector<gid_t>{61020, 61029, 61031}));
+  else
+    EXPECT_EQ(groups, std::vector<gid_t>{61020});
+  // The same question again gives the same answer, from what was read the first time.
+  std::filesystem::remove(dir / "group");
+  EXPECT_EQ(membership.groupsOf("carol-only-here", 61020), groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, GroupSourceTest,
+    ::testing::Values(
+        GroupSourceCase{"files", "passwd: files\ngroup:   files   # local only\n", true},
+        GroupSourceCase{"initgroups_files", "group: sss files\ninitgroups: files\n", true},
+        GroupSourceCase{"files_and_systemd", "group: files systemd\n", false},
+        GroupSourceCase{"directory_service", "group: files sss\n", false},
+        GroupSourceCase{"merge", "group: files [SUCCESS=merge] ldap\n", false},
+        GroupSourceCase{"initgroups_directory", "group: files\ninitgroups: files ldap\n", false},
+        GroupSourceCase{"no_group_line", "passwd: files\n", false},
+        GroupSourceCase{"commented_out", "#group: files\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GroupMembership, WithoutASwitchFileAsksTheSystem) {
+  const testing::TempDir dir;
+  const GroupMembership membership(dir / "absent", dir / "absent-group");
+  EXPECT_EQ(membership.groupsOf("carol-only-here", 61020), std::vector<gid_t>{61020});
+}
+
+// What a child of the server sees and does, chosen by the request: the same looks as the forked
+// children's above, now through the small process that forks them.
+std::string serverWork(std::string_view request) {
+  if (request == "ids") {
+    uid_t ruid, euid, suid;
+    gid_t rgid, egid, sgid;
+    ::getresuid(&ruid, &euid, &suid);
+    ::getresgid(&rgid, &egid, &sgid);
+    const bool regained = ::setuid(0) == 0 || ::seteuid(0) == 0;
+    return std::to_string(ruid) + " " + std::to_string(euid) + " " + std::to_string(suid) + " " +
+           std::to_string(rgid) + " " + std::to_string(egid) + " " + std::to_string(sgid) +
+           (regained ? " regained" : "");
+  }
+  if (request == "kept") {
+    std::string seen;
+    for (const char* descriptor : {"0", "1", "2", "3", "4"}) {
+      std::error_code error;
+      const auto target = fs::read_symlink(std::string("/proc/self/fd/") + descriptor, error);
+      const std::string name = target.string();
+      seen += error ? "-" : name.starts_with("pipe:") ? "pipe" : name;
+      seen += " ";
+    }
+    for (const char* variable : {"HOME", "USER", "GLINTWAVE_TEST_ROOTS_OWN"}) {
+      const char* value = std::getenv(variable);
+      seen += std::string(variable) + "=" + (value ? value : "(unset)") + " ";
+    }
+    int deathSignal = 0;
+    ::prctl(PR_GET_PDEATHSIG, &deathSignal);
+    return seen + "death=" + std::to_string(deathSignal) +
+           " dumpable=" + std::to_string(::prctl(PR_GET_DUMPABLE));
+  }
+  if (request.starts_with("stall:")) {
+    std::ofstream(std::string(request.substr(6))) << ::getpid() << std::endl;
+    ::pause();
+  }
+  return std::string(request);
+}
+
+class AccountProcessServerTest : public ForkedAccountProcessTest {};
+
+TEST_F(AccountProcessServerTest, RunsTheWorkAsTheAccountWithNothingOfRootsAndNoWayBack) {
+  ::setenv("GLINTWAVE_TEST_ROOTS_OWN", "set", 1);
+  AccountProcessServer server(serverWork);
+  ::unsetenv("GLINTWAVE_TEST_ROOTS_OWN");
+
+  const auto ids = server.runAs(account_, "ids", kTimeout);
+  ASSERT_TRUE(ids) << ids.failure().message;
+  EXPECT_EQ(*ids, "61010 61010 61010 61011 61011 61011");
+  const auto kept = server.runAs(account_, "kept", kTimeout);
+  ASSERT_TRUE(kept) << kept.failure().message;
+  EXPECT_EQ(*kept,
+            "/dev/null /dev/null /dev/null pipe - HOME=/ USER=nobody-in-particular "
+            "GLINTWAVE_TEST_ROOTS_OWN=(unset) death=9 dumpable=0");
+  // Any bytes travel both ways whole.
+  std::string bytes(200000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7);
+  EXPECT_EQ(server.runAs(account_, bytes, kTimeout).value(), bytes);
+  EXPECT_EQ(::geteuid(), 0u) << "the program must stay root";
+}
+
+// A runner that others could swap (in a folder anyone may write, writable by anyone itself, or
+// another user's) is never started: the server serves the requests itself. Were it started, this
+// one would end the server at once and the request would fail.
+TEST_F(AccountProcessServerTest, ARunnerThatOthersCouldChangeIsNotStarted) {
+  for (const auto& [name, loosen] :
+       std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{
+           {"folder open to all",
+            [](const std::string& runner) {
+              fs::permissions(fs::path(runner).parent_path(), fs::perms::all);
+            }},
+           {"runner open to all",
+            [](const std::string& runner) { fs::permissions(runner, fs::perms::all); }},
+           {"another user's runner",
+            [](const std::string& runner) { ASSERT_EQ(::chown(runner.c_str(), 65534, 0), 0); }}}) {
+    const testing::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const std::string runner = dir / "run-as-accounts";
+    fs::copy_file("/bin/true", runner);
+    loosen(runner);
+    AccountProcessServer server(serverWork, runner);
+    const auto answer = server.runAs(account_, "served by the fork", kTimeout);
+    ASSERT_TRUE(answer) << name << ": " << answer.failure().message;
+    EXPECT_EQ(*answer, "served by the fork") << name;
+  }
+}
+
+TEST_F(AccountProcessServerTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextOneRuns) {
+  AccountProcessServer server(serverWork);
+  const ChildRecord record;
+
+  const auto late = server.runAs(account_, "stall:" + record.file(), std::chrono::seconds(1));
+  ASSERT_FALSE(late);
+  EXPECT_EQ(late.failure().code, std::errc::timed_out);
+  EXPECT_EQ(late.failure().message,
+            "The removal as this account did not end within 1 second and was stopped; what "
+            "became of its components is not known");
+  const pid_t child = record.pid();
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(::kill(child, 0), -1) << "the child is still there";
+
+  const auto next = server.runAs(account_, "next", kTimeout);
+  ASSERT_TRUE(next) << next.failure().message;
+  EXPECT_EQ(*next, "next");
+}
+
+TEST_F(AccountProcessServerTest, NeitherTheServerNorItsChildOutliveTheProgram) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const ChildRecord record;
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    AccountProcessServer server(serverWork);
+    (void)server.runAs(account_, "stall:" + record.file(), kTimeout);
+    ::_exit(0);
+  }
+  const pid_t child = record.pid();
+  ASSERT_GT(child, 0);
+  ::kill(program, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+
+  // The server and the child both come to this process once their parents are gone; until the
+  // server has died, the child is not this process's to wait for.
+  pid_t reaped = 0;
+  for (int tries = 0; tries < 1000 && reaped != child; ++tries) {
+    reaped = ::waitpid(child, &status, WNOHANG);
+    if (reaped != child)
+      ::usleep(10000);
+  }
+  if (reaped != child)
+    ::kill(child, SIGKILL);
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(reaped, child) << "the child went on after the program was killed";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 }  // namespace

@@ -217,5 +217,26 @@ TEST(UntrustedPlaceTest, SaysWhichPlaceAndThatNothingWasRemoved) {
             (UntrustedPlace{Kind::uncheckable, "relative/folder"}));
 }
 
+// A walk given the mounts read earlier decides on them alone: a folder that those mounts say an
+// ordinary user mounted is refused at its mount point before anything on it is looked at, and
+// mounts that could not be read leave nothing trusted.
+TEST_F(TrustedPathTest, AWalkOverASnapshotTrustsWhatTheSnapshotSays) {
+  startCase("snapshot");
+  folder("mounted/below");
+  auto mounts = readMountTable();
+  ASSERT_TRUE(mounts);
+  EXPECT_EQ(untrustedPlaceOnTheWayTo(at("mounted/below"), mounts), std::nullopt);
+
+  std::vector<MountEntry> withUserMount = *mounts;
+  withUserMount.push_back(
+      {.mountPoint = at("mounted"), .device = 1, .fileSystemType = "fuse", .userId = 1000});
+  EXPECT_EQ(untrustedPlaceOnTheWayTo(at("mounted/below"), withUserMount),
+            (UntrustedPlace{Kind::changeableByOthers, at("mounted")}));
+
+  const Result<std::vector<MountEntry>> unread = Failure{"unread", {}};
+  EXPECT_EQ(untrustedPlaceOnTheWayTo(at("mounted/below"), unread),
+            (UntrustedPlace{Kind::uncheckable, "/proc/self/mountinfo"}));
+}
+
 }  // namespace
 }  // namespace glintwave

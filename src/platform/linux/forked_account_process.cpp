@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,21 +34,6 @@ constexpr auto kEndAfterKill = std::chrono::milliseconds(200);
 
 Failure failure(std::string message, int error = 0) {
   return {std::move(message), std::error_code(error, std::generic_category())};
-}
-
-// The account's supplementary groups as the system's group database lists them, its own group
-// first. Read before the fork: the name service may open files and sockets.
-std::vector<gid_t> groupsOf(const Account& account) {
-  std::vector<gid_t> groups(32);
-  for (;;) {
-    int count = static_cast<int>(groups.size());
-    if (::getgrouplist(account.name.c_str(), account.gid, groups.data(), &count) >= 0) {
-      groups.resize(static_cast<std::size_t>(count));
-      return groups;
-    }
-    groups.resize(static_cast<std::size_t>(count) > groups.size() ? static_cast<std::size_t>(count)
-                                                                  : groups.size() * 2);
-  }
 }
 
 bool onlyThread() {
@@ -173,19 +159,35 @@ bool readAnswer(int descriptor, Clock::time_point deadline, std::string& bytes) 
 enum class Reaped { ended, notYet, lost };
 
 // Reaps the child without ever blocking: a child that cannot end yet is not waited for past
-// `deadline`.
+// `deadline`. The wait is on the child's process descriptor, which becomes readable the moment it
+// ends; where the kernel has none, on short sleeps.
 Reaped reapBefore(pid_t child, Clock::time_point deadline, int& status) {
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  Reaped outcome = Reaped::notYet;
   for (;;) {
     const pid_t reaped = ::waitpid(child, &status, WNOHANG);
-    if (reaped == child)
-      return Reaped::ended;
-    if (reaped < 0 && errno != EINTR)
-      return Reaped::lost;
-    if (reaped == 0 && millisecondsUntil(deadline) == 0)
-      return Reaped::notYet;
-    if (reaped == 0)
-      ::poll(nullptr, 0, std::min(millisecondsUntil(deadline), 2));
+    if (reaped == child) {
+      outcome = Reaped::ended;
+      break;
+    }
+    if (reaped < 0 && errno != EINTR) {
+      outcome = Reaped::lost;
+      break;
+    }
+    const int left = millisecondsUntil(deadline);
+    if (reaped == 0 && left == 0)
+      break;
+    if (reaped != 0)
+      continue;
+    pollfd ready{.fd = ended, .events = POLLIN, .revents = 0};
+    if (ended >= 0)
+      ::poll(&ready, 1, left);
+    else
+      ::poll(nullptr, 0, std::min(left, 2));
   }
+  if (ended >= 0)
+    ::close(ended);
+  return outcome;
 }
 
 std::string spanText(std::chrono::milliseconds span) {
@@ -218,11 +220,25 @@ std::optional<Failure> failureOfChild(int status) {
 
 }  // namespace
 
+Failure accountRemovalTimedOut(std::chrono::milliseconds timeout) {
+  return failure("The removal as this account did not end within " + spanText(timeout) +
+                     " and was stopped; what became of its components is not known",
+                 ETIMEDOUT);
+}
+
 void ForkedAccountProcess::reapLeftBehind() {
   std::erase_if(leftBehind_, [](pid_t child) {
     int status = 0;
     return ::waitpid(child, &status, WNOHANG) != 0;
   });
+}
+
+Result<std::string> ForkedAccountProcess::runAs(const Account& account, std::string_view request,
+                                                std::chrono::milliseconds timeout) {
+  if (!handler_)
+    return failure("The removal as this account has no work to do", EINVAL);
+  return runAs(
+      account, [&] { return handler_(request); }, timeout);
 }
 
 Result<std::string> ForkedAccountProcess::runAs(const Account& account,
@@ -231,7 +247,8 @@ Result<std::string> ForkedAccountProcess::runAs(const Account& account,
   reapLeftBehind();
   if (!onlyThread())
     return failure("Could not act as this account while other threads run");
-  const std::vector<gid_t> groups = groupsOf(account);
+  // Read before the fork: the name service may open files and sockets.
+  const std::vector<gid_t> groups = groups_.groupsOf(account.name, account.gid);
   int answer[2];
   if (::pipe2(answer, O_CLOEXEC) != 0)
     return failure("Could not start the removal as this account", errno);
@@ -261,9 +278,7 @@ Result<std::string> ForkedAccountProcess::runAs(const Account& account,
     ::kill(child, SIGKILL);
     if (reapBefore(child, Clock::now() + kEndAfterKill, status) == Reaped::notYet)
       leftBehind_.push_back(child);
-    return failure("The removal as this account did not end within " + spanText(timeout) +
-                       " and was stopped; what became of its components is not known",
-                   ETIMEDOUT);
+    return accountRemovalTimedOut(timeout);
   }
   if (const auto failed = failureOfChild(status))
     return *failed;

@@ -5,13 +5,13 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 namespace glintwave {
 
@@ -53,6 +53,7 @@ UidRange ordinaryUidsFromLoginDefs(std::string_view loginDefs) {
 
 Result<std::vector<Account>> NssAccountDatabase::accounts() const {
   std::vector<Account> found;
+  std::unordered_set<std::string> names;
   ::setpwent();
   for (;;) {
     errno = 0;
@@ -60,7 +61,7 @@ Result<std::vector<Account>> NssAccountDatabase::accounts() const {
     if (!entry)
       break;
     const std::string name = entry->pw_name ? entry->pw_name : "";
-    if (name.empty() || std::ranges::any_of(found, [&](const auto& a) { return a.name == name; }))
+    if (name.empty() || !names.insert(name).second)
       continue;
     found.push_back({.name = name,
                      .uid = entry->pw_uid,
@@ -86,14 +87,8 @@ UidRange NssAccountDatabase::ordinaryUids() const {
   return ordinaryUidsFromLoginDefs(text.str());
 }
 
-const Result<std::vector<MountEntry>>& NssAccountDatabase::mountTable() const {
-  if (!mounts_)
-    mounts_ = readMountTable();
-  return *mounts_;
-}
-
 Result<HomeEntry> NssAccountDatabase::homeEntry(const std::string& home) const {
-  const auto& mounts = mountTable();
+  const auto& mounts = mounts_.mounts();
   if (!mounts)
     return mounts.failure();
   // The mount table spells mount points with every link resolved; the way to the home folder is

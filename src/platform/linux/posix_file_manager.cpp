@@ -111,6 +111,8 @@ bool PosixFileManager::removesWithRootRights() const {
 
 std::optional<UntrustedPlace> PosixFileManager::untrustedPlaceOnTheWayTo(
     const std::string& folder) const {
+  if (mounts_)
+    return glintwave::untrustedPlaceOnTheWayTo(folder, mounts_->mounts());
   return glintwave::untrustedPlaceOnTheWayTo(folder);
 }
 

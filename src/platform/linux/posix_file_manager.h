@@ -1,13 +1,18 @@
 #pragma once
 
 #include "platform/file_manager.h"
+#include "platform/linux/mount_snapshot.h"
 
 namespace glintwave {
 
 // The file manager of the real file system, built on POSIX calls and std::filesystem. It holds
-// no state, so one instance serves the whole process.
+// no state of its own: its walks read the mount table afresh, or, when it is given a snapshot,
+// take the mounts from that snapshot, which its owner keeps for the run.
 class PosixFileManager final : public FileManager {
  public:
+  PosixFileManager() = default;
+  explicit PosixFileManager(const MountSnapshot& mounts) : mounts_(&mounts) {}
+
   bool fileExists(const std::string& path) const override;
   Result<bool> examine(const std::string& path) const override;
   bool directoryExists(const std::string& path) const override;
@@ -22,6 +27,9 @@ class PosixFileManager final : public FileManager {
   bool removesWithRootRights() const override;
   std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override;
   std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const override;
+
+ private:
+  const MountSnapshot* mounts_ = nullptr;
 };
 
 }  // namespace glintwave

@@ -103,10 +103,13 @@ Result<std::string> resolvedPath(const std::string& path) {
 }
 
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) {
+  return untrustedPlaceOnTheWayTo(folder, readMountTable());
+}
+
+std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
+    const std::string& folder, const Result<std::vector<MountEntry>>& mounts) {
   if (!folder.starts_with('/'))
     return UntrustedPlace{UntrustedPlace::Kind::uncheckable, folder};
-
-  const auto mounts = readMountTable();
   if (!mounts)
     return mountTableUncheckable();
   const std::set<dev_t> untrustedDevices = devicesMountedByOrdinaryUsers(*mounts);

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/failure.h"
+#include "platform/linux/mount_table.h"
 #include "platform/untrusted_place.h"
 
 namespace glintwave {
@@ -19,7 +21,13 @@ namespace glintwave {
 // questions itself, so any place on it is untrusted, whatever owner and mode it claims: the walk
 // finds such a mount in the mount table before it looks at anything on it, and refuses at its
 // mount point. Nothing when the way can be trusted; otherwise the first place that cannot.
+// The mount table is read afresh for the walk.
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder);
+
+// The same walk against mounts read earlier: for a run that walks to many folders, each of whose
+// walks would otherwise read the whole table again.
+std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
+    const std::string& folder, const Result<std::vector<MountEntry>>& mounts);
 
 // The first mount point, in the mount table's order, at `path` or anywhere below it, with the
 // links of the folder that holds `path` resolved: a removal of `path` would reach into that other
