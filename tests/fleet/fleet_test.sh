@@ -127,7 +127,7 @@ grep -E '^host-[abc]: ' "$output/ansible-playbook.log" >"$output/summary.txt" ||
 cat "$output/summary.txt"
 grep -q '^host-a: success, removed 7' "$output/summary.txt" || fail "no success line for host A"
 grep -q '^host-b: nothing to do' "$output/summary.txt" || fail "no nothing-to-do line for host B"
-grep -q '^host-c: FAILED (exit 1), removed 0, failed 1: vst3: ' "$output/summary.txt" ||
+grep -q '^host-c: FAILED (exit 1), removed 0, space freed not known, failed 1: vst3: ' "$output/summary.txt" ||
   fail "no failure line for host C"
 [ "$(wc -l <"$output/summary.txt")" = 3 ] || fail "the summary is not one line per host"
 

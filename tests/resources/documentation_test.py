@@ -148,7 +148,7 @@ if len(set(causes.values())) != 1:
     fail("the causes of status 3", "; ".join(f"{who}: \"{text}\"" for who, text in causes.items()))
 
 # 4. The codes, as the program gives them and decides status 3 on them.
-report_source = read("src/app/component_report.cpp")
+report_source = read("src/items/item_status.cpp")
 code_function = re.search(r"reasonCode\(ItemStatus::Reason reason\) \{(.*?)\n\}", report_source,
                           re.S).group(1)
 code_of = {}
