@@ -263,7 +263,7 @@ expect_line remove "^h01: $removed_h01"
 expect_line remove '^h02: FAILED, no program: /usr/bin/glintwave-uninstaller is not on the host$'
 expect_line remove "^\.\./outside/escaped: $removed_e03"
 expect_line remove '^h04: FAILED, not reached: '
-expect_line remove "^h01: $removed_h01, freed [0-9.]+[KMG]?$"
+expect_line remove "^h01: $removed_h01( \\([0-9]+ left out\\))?, freed [0-9.]+[KMG]?$"
 expect_output remove '^fleet: 4 hosts, removed [0-9]+ components in [0-9]+ accounts?, freed [0-9.]+[KMG]?$'
 expect_recap remove h01 'changed=1 .*failed=0'
 expect_recap remove '../outside/escaped' 'changed=1 .*failed=0'
@@ -350,7 +350,7 @@ grep -q '^honest' "$output/run-hostile.log" && fail "run hostile: a host forged 
 expect_line hostile '^h06: FAILED, did not finish in time: no answer within 15 s$'
 expect_recap hostile h06 'failed=1'
 if [ -n "$accounts" ]; then
-  expect_line hostile '^h07: FAILED \(exit 1\), removed 0 system components and 3 components in 3 of 4 accounts \(1 left out\), failed 1: account carol: did not finish in time$'
+  expect_line hostile '^h07: FAILED \(exit 1\), removed 0 system components and 3 components in 3 of 4 accounts \(1 left out\), space freed not known, failed 1: account carol: did not finish in time$'
   for path in $(component_paths h07 dave "${home_names[@]}"); do
     on_ssh_host h07 test -e "$path" && fail "h07: dave's $path is still there"
   done
