@@ -327,7 +327,9 @@ expect_recap limit h01 'changed=0 .*failed=0'
 
 echo "6. in batches of one host, with the free strategy: every host its line, once all batches have run"
 sed -e 's/^  gather_facts: false/  serial: 1\n  strategy: free\n&/' "$source_dir/deploy/ansible/remove-glintwave.yml" >"$scratch/serial.yml"
-playbook=$scratch/serial.yml play serial --limit 'h01,h02,../outside/escaped' -e "glintwave_uninstaller=$program"
+# As JSON: key=value words would split a program path that holds a blank.
+program_variable=$(python3 -c 'import json, sys; print(json.dumps({"glintwave_uninstaller": sys.argv[1]}))' "$program")
+playbook=$scratch/serial.yml play serial --limit 'h01,h02,../outside/escaped' -e "$program_variable"
 expect_status serial 0
 expect_lines serial 3
 expect_line serial '^h01: nothing to do'
