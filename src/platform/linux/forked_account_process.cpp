@@ -15,6 +15,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/linux/write_all.h"
+
 namespace glintwave {
 
 namespace {
@@ -98,19 +100,6 @@ bool takeOwnEnvironment(const Account& account) {
          ::setenv("PATH", "/usr/bin:/bin", 1) == 0 && ::setenv("LC_ALL", "C", 1) == 0;
 }
 
-bool writeAll(int descriptor, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0)
-      return false;
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
-}
-
 [[noreturn]] void runChild(const Account& account, const std::vector<gid_t>& groups, int answer,
                            pid_t parent, const std::function<std::string()>& work) {
   if (!keepOnlyTheAnswer(answer) || !becomeAccount(account, groups))
@@ -125,7 +114,8 @@ bool writeAll(int descriptor, const std::string& bytes) {
   } catch (...) {
     ::_exit(kWorkFailed);
   }
-  ::_exit(writeAll(kAnswerDescriptor, bytes) ? 0 : kAnswerNotWritten);
+  const bool answered = !writeAll(kAnswerDescriptor, bytes);
+  ::_exit(answered ? 0 : kAnswerNotWritten);
 }
 
 // The whole milliseconds left until `deadline`, rounded up; 0 once it has passed.
