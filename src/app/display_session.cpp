@@ -64,6 +64,14 @@ bool namesToolkitPlatform(std::span<const std::string> arguments) {
   return false;
 }
 
+bool displayAvailable(const std::vector<std::string>& arguments) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", kPlatformVariable}) {
+    if (!variable(name).empty())
+      return true;
+  }
+  return namesToolkitPlatform(arguments);
+}
+
 DisplaySession::Environment DisplaySession::Environment::ofThisProcess() {
   return {variable(kPlatformVariable), variable("XDG_SESSION_TYPE"), variable("WAYLAND_DISPLAY"),
           variable("DISPLAY"), variable("XDG_CURRENT_DESKTOP")};

@@ -3,8 +3,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace glintwave {
+
+// Whether the window has a display to open on: an X or Wayland display in the environment, or a
+// platform chosen for the toolkit by its own option or variable.
+bool displayAvailable(const std::vector<std::string>& arguments);
 
 // Whether the arguments after the program's name name a platform for the toolkit as Qt reads one:
 // "-platform NAME" or "--platform NAME", and only with a name after it.

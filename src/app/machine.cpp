@@ -14,6 +14,11 @@ const std::string& Machine::home() {
   return home_;
 }
 
+bool runsAsRoot() {
+  // A file manager of this process removes with the rights the process has.
+  return PosixFileManager().removesWithRootRights();
+}
+
 std::unique_ptr<AccountProcess> startAccountProcesses() {
   std::optional<std::string> runner;
   if (const auto program = ProcOwnExecutable().path()) {

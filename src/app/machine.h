@@ -1,8 +1,8 @@
 #pragma once
 
-// The application layer (app/): the program's entry, its composition root (this Machine), the
-// window's delegate and the command line. It may include every other layer; no other layer
-// includes it.
+// The application layer (app/): the program's entry, its composition root (this Machine) and the
+// window's shell. It builds the services of the window and of the command line (cli/); it may
+// include every other layer, and no other layer includes it.
 
 #include <memory>
 #include <mutex>
@@ -15,6 +15,7 @@
 #include "platform/linux/nss_account_database.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/posix_process_launcher.h"
+#include "platform/linux/posix_standard_streams.h"
 #include "platform/linux/proc_own_executable.h"
 #include "platform/linux/shell_script_bridge.h"
 #include "platform/linux/systemd_journal.h"
@@ -47,6 +48,7 @@ class Machine {
   NssAccountDatabase accounts{"/etc/login.defs", mounts};
   PosixFileManager accountWays{mounts};
   SystemdJournal journal;
+  PosixStandardStreams streams;
   Invocation invocation = invocationOfThisProcess();
 
  private:
@@ -58,5 +60,9 @@ class Machine {
 // user-level removal of the home components with the machine's real file manager. Made first
 // thing, while the program holds little, since each account's child copies what it holds.
 std::unique_ptr<AccountProcess> startAccountProcesses();
+
+// Whether this process runs with root rights: it can act as other accounts, and needs no
+// administrator's authorisation for the system-wide components.
+bool runsAsRoot();
 
 }  // namespace glintwave

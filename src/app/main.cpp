@@ -1,9 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/command_line_front_end.h"
+#include "app/command_line_entry.h"
+#include "app/display_session.h"
 #include "app/glintwave_uninstaller_app.h"
+#include "cli/command_line.h"
 
 // The front end is chosen before any application object exists: the command line must run
 // where no display is, and the window's arguments reach the toolkit untouched.

@@ -10,7 +10,7 @@
 
 #include <sstream>
 
-#include "app/command_line_front_end.h"
+#include "cli/command_line_front_end.h"
 #include "model/uninstall_model.h"
 #include "platform/helper_reply.h"
 #include "platform/linux/shell_script_bridge.h"

@@ -1,9 +1,9 @@
 // How the arguments choose between the window and the command line, and what each combination of
 // the program's own options asks for.
 
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
-#include "app/command_line_front_end.h"
+#include "app/display_session.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The translations keep up with the code and with each other:
-#   1. lupdate, run over the views and the application shell as `--target update_translations`
-#      runs it, changes none of the committed .ts files (no text was added, changed or dropped
-#      without them), and every message of every language is translated;
+#   1. lupdate, run over the views, the application shell and the command line as
+#      `--target update_translations` runs it, changes none of the committed .ts files (no text
+#      was added, changed or dropped without them), and every message of every language is
+#      translated;
 #   2. the gettext catalogues of the desktop entry and the AppStream metadata hold every text
 #      that xgettext finds in the two, all translated, and none that the two no longer have, for
 #      each language in LINGUAS: the same four languages as the window's;
@@ -28,7 +29,7 @@ for ts in "${files[@]}"; do
   copy="$work/$name"
   cp "$ts" "$copy"
   "$lupdate" -silent -no-obsolete -locations none "$source_dir/src/ui" "$source_dir/src/app" \
-    -ts "$copy"
+    "$source_dir/src/cli" -ts "$copy"
   diff -u "$ts" "$copy" ||
     fail "$name is behind the code: cmake --build build --target update_translations"
   messages=$(grep -c '<message>' "$copy" || true)

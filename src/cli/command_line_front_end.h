@@ -1,31 +1,22 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/component_report.h"
+#include "cli/command_line.h"
+#include "cli/component_report.h"
+#include "cli/exit_status.h"
 #include "engine/account_run.h"
 #include "engine/removal_journal.h"
 #include "model/uninstall_model.h"
 
 namespace glintwave {
 
-// The command line's exit statuses.
-enum class ExitStatus {
-  // Every selected component was removed, or there was nothing to do.
-  success = 0,
-  // At least one component failed.
-  failure = 1,
-  // The arguments were wrong, or the removal was not confirmed.
-  usage = 2,
-  // The administrator's authorisation was cancelled or refused; nothing system-wide was touched.
-  notAuthorised = 3,
-  // The report could not be written to standard output (a full disk, a closed output, a broken
-  // pipe). It wins over every other status: whoever reads the status has no report to read.
-  reportLost = 4,
-};
+// Whether the process runs with root rights: only root acts as other accounts, and anyone else
+// needs an administrator's authorisation for the system-wide components.
+enum class ProcessRights { ordinary, root };
 
 // Where the command line reads its answer and writes its report and its messages.
 struct Console {
@@ -46,9 +37,10 @@ class CommandLineFrontEnd {
  public:
   // `accounts` may be null when no command of this front end names other accounts; `files`
   // measures the model's components for a listing; `journal`, when given, puts every removal on
-  // record.
+  // record; `rights` are the process's.
   CommandLineFrontEnd(UninstallModel& model, AccountRun* accounts, Console console,
-                      const FileManager* files = nullptr, RemovalJournal* journal = nullptr);
+                      const FileManager* files = nullptr, RemovalJournal* journal = nullptr,
+                      ProcessRights rights = ProcessRights::ordinary);
 
   ExitStatus run(const CommandLine& line);
 
@@ -73,10 +65,10 @@ class CommandLineFrontEnd {
               ExitStatus status);
   // Asks on the terminal whether the selected components may go.
   bool confirmed(const ComponentReport& report);
-  ExitStatus outcome(const std::vector<AccountOutcome>& outcomes) const;
-  // Whether a component of the model that `line` concerns could not be examined, so it may be
+  // The exit status once the command has run: the authorisation refused, a failure of the model
+  // or of an account, or a component `line` concerns that could not be examined, so it may be
   // installed.
-  bool unexaminableAmong(const CommandLine& line) const;
+  ExitStatus outcome(const CommandLine& line, const std::vector<AccountOutcome>& outcomes) const;
 
   UninstallModel& model_;
   AccountRun* accountRun_;
@@ -85,23 +77,10 @@ class CommandLineFrontEnd {
   std::optional<std::vector<Account>> accounts_;
   const FileManager* files_;
   RemovalJournal* journal_;
+  ProcessRights rights_;
   // The sizes measured for the model's components, once measured.
   ComponentReport::Sizes sizes_;
   bool removalRan_ = false;
 };
-
-// Runs the command line for `line` on the real machine, with the user's translations, and
-// returns the process's exit status. Needs no display. The report is written to standard output
-// once, at the end; when that write fails, a sentence on standard error says why and whether the
-// removal ran, and the status is ExitStatus::reportLost.
-int runCommandLine(int& argc, char** argv, const CommandLine& line);
-
-// Whether the window has a display to open on: an X or Wayland display in the environment, or a
-// platform chosen for the toolkit by its own option or variable.
-bool displayAvailable(const std::vector<std::string>& arguments);
-
-// Says on standard error, in the user's language, that there is no display and how to use the
-// command line instead; returns the exit status for it.
-int reportNoDisplay(int& argc, char** argv);
 
 }  // namespace glintwave

@@ -11,8 +11,9 @@
 
 namespace glintwave {
 
-// What the command line tells about each of the model's components, in catalog order, as text
-// for a person or as one JSON object for a script. It reads the model and changes nothing.
+// What the command line tells about each of the model's components, in catalog order, and about
+// each account's, with the words and codes of each outcome. It reads the model and changes
+// nothing; it does not deal with how the report is written: the JSON and the table writers do.
 class ComponentReport {
  public:
   // Whether the model has only been probed (each component is "found" or "missing") or has run
@@ -76,19 +77,9 @@ class ComponentReport {
   // listing or when any part of it is not known.
   std::optional<std::uint64_t> freedBytes() const;
 
-  // One object, followed by a line feed: {"version": 1, "components": [...], "freed": ...}, or
-  // with accounts {"version": 2, "components": [...], "accounts": [...], "freed": ...}; valid
-  // UTF-8 whatever bytes the paths hold (see jsonString). "found" is null for an unexaminable
-  // component, "size" and "freed" for what was not measured or is not known.
-  std::string json() const;
-  // One line per component: name, status, "system" or "user", its size when probed or what it
-  // freed once finished (as `du -h` writes sizes; "-" for a component not installed, "unknown"
-  // where not known), title and paths, in aligned columns, with a failure's reason on the next
-  // line; once finished, a last line with what the whole run freed; then a heading line per
-  // account, its reason or its components indented below it; control characters and bytes that are
-  // not UTF-8 escaped (see terminalText). Only the lines `include` accepts, and only the accounts
-  // with such a line or a reason other than being left out.
-  std::string text(bool (*include)(const Line&) = nullptr) const;
+  Stage stage() const { return stage_; }
+  // Whether accounts were added, even none: the report is then of version 2.
+  bool withAccounts() const { return withAccounts_; }
 
  private:
   Stage stage_;
@@ -98,8 +89,8 @@ class ComponentReport {
   std::vector<AccountBlock> accounts_;
 };
 
-// `bytes` as `du -h` writes a size: powers of 1024 with the suffixes K, M, G, T, P and E, rounded
-// up, with one decimal below 10 ("4.0K", "1.5M", "12G"), and bytes alone below 1024 ("512").
-std::string humanSize(std::uint64_t bytes);
+// Whether the item may or may not be installed: its probe could not tell, so neither "missing"
+// nor "not-installed" would be true.
+bool unexaminable(const RemovalItem& item);
 
 }  // namespace glintwave

@@ -1,0 +1,67 @@
+#include "cli/json_report.h"
+
+#include <string_view>
+
+#include "engine/report_escaping.h"
+
+namespace glintwave {
+
+namespace {
+
+std::string jsonBytes(const std::optional<std::uint64_t>& bytes) {
+  return bytes ? std::to_string(*bytes) : std::string("null");
+}
+
+std::string jsonBool(bool value) {
+  return value ? "true" : "false";
+}
+
+// The lines as a JSON array, each object on a line of its own that starts with `indent`.
+std::string jsonLines(const std::vector<ComponentReport::Line>& lines, std::string_view indent) {
+  if (lines.empty())
+    return "[]";
+  std::string text = "[";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ComponentReport::Line& line = lines[i];
+    std::string paths;
+    for (const auto& path : line.paths)
+      paths += (paths.empty() ? "" : ", ") + jsonString(path);
+    text += i == 0 ? "" : ",";
+    text += indent;
+    text += "{\"name\": " + jsonString(line.name) + ", \"title\": " + jsonString(line.title) +
+            ", \"paths\": [" + paths + "], \"system\": " + jsonBool(line.system) +
+            ", \"found\": " + (line.examined ? jsonBool(line.found) : "null") +
+            ", \"selected\": " + jsonBool(line.selected) +
+            ", \"status\": " + jsonString(line.status) +
+            ", \"reason\": " + (line.reason ? jsonString(*line.reason) : "null") +
+            ", \"code\": " + (line.code ? jsonString(*line.code) : "null") +
+            ", \"size\": " + jsonBytes(line.size) + ", \"freed\": " + jsonBytes(line.freed) + "}";
+  }
+  return text + std::string(indent.substr(0, indent.size() - 2)) + "]";
+}
+
+}  // namespace
+
+std::string jsonReport(const ComponentReport& report) {
+  std::string text = report.withAccounts() ? "{\"version\": 2, " : "{\"version\": 1, ";
+  text += "\"components\": " + jsonLines(report.lines(), "\n  ");
+  const std::string freed = ", \"freed\": " + jsonBytes(report.freedBytes());
+  if (!report.withAccounts())
+    return text + freed + "}\n";
+  text += ",\n\"accounts\": [";
+  for (std::size_t i = 0; i < report.accounts().size(); ++i) {
+    const ComponentReport::AccountBlock& block = report.accounts()[i];
+    text += i == 0 ? "\n  " : ",\n  ";
+    text += "{\"name\": " + jsonString(block.account.name) +
+            ", \"uid\": " + std::to_string(block.account.uid) +
+            ", \"home\": " + jsonString(block.account.home) +
+            ", \"status\": " + jsonString(block.status) +
+            ", \"reason\": " + (block.reason ? jsonString(*block.reason) : "null") +
+            ", \"code\": " + (block.code ? jsonString(*block.code) : "null") +
+            ", \"components\": " + jsonLines(block.lines, "\n    ") +
+            ", \"freed\": " + jsonBytes(block.freed) + "}";
+  }
+  return text + (report.accounts().empty() ? "]" : "\n]") + freed + "}\n";
+}
+
+}  // namespace glintwave
