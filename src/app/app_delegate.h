@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/machine.h"
+#include "engine/removal_journal.h"
 #include "model/uninstall_model.h"
 
 namespace glintwave {

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/removal_journal.h"
+#include "engine/removal_run.h"
 #include "items/catalog.h"
 
 namespace glintwave {
 
 UninstallModel::UninstallModel(const std::string& home, FileManager& files, ScriptingBridge& bridge)
-    : run_(files, bridge) {
+    : files_(files), bridge_(bridge) {
   setDidRun(false);
   setItems(buildCatalog(home, files));
 }
 
 UninstallModel::UninstallModel(std::vector<std::shared_ptr<RemovalItem>> items, FileManager& files,
                                ScriptingBridge& bridge)
-    : run_(files, bridge) {
+    : files_(files), bridge_(bridge) {
   setDidRun(false);
   setItems(std::move(items));
 }
@@ -53,7 +55,7 @@ void UninstallModel::toggleSelectAll() {
 }
 
 void UninstallModel::runUninstall() {
-  run_.perform(items_);
+  RemovalRun(files_, bridge_).perform(items_);
   if (journal_) {
     journal_->recordItems(items_);
     journal_->recordRun(freedBytes(), hadFailures());

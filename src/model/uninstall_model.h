@@ -1,8 +1,8 @@
 #pragma once
 
-// The model layer (model/): the one observable model that the front ends read and drive. It
-// includes the engine (engine/), the items (items/) and the platform's interfaces (platform/),
-// never a front end, and no Qt header.
+// The model layer (model/): the one observable model that the front ends read and drive. Its
+// header shows the items (items/) and the platform's interfaces (platform/) alone; the engine
+// (engine/) that does the removal stays behind it. It includes no front end and no Qt header.
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/removal_journal.h"
-#include "engine/removal_run.h"
 #include "items/change_channel.h"
 #include "items/removal_item.h"
 #include "platform/file_manager.h"
@@ -19,9 +17,12 @@
 
 namespace glintwave {
 
+class RemovalJournal;
+
 // The one model of the program: the catalog's items, whether the removal has run, the flags the
 // window is drawn from, and the two operations the window calls. It owns the items and its change
-// channel; it draws nothing and asks the user nothing.
+// channel, and holds the services the removal goes through; it draws nothing and asks the user
+// nothing.
 class UninstallModel {
  public:
   // The catalog for the user's home folder `home`, probed through `files`, removed through `files`
@@ -63,7 +64,8 @@ class UninstallModel {
   void setItems(std::vector<std::shared_ptr<RemovalItem>> items);
   void setDidRun(bool didRun);
 
-  RemovalRun run_;
+  FileManager& files_;
+  ScriptingBridge& bridge_;
   RemovalJournal* journal_ = nullptr;
   mutable ChangeChannel changes_;
   std::vector<std::shared_ptr<RemovalItem>> items_;
