@@ -84,7 +84,6 @@ class ComponentReport {
  private:
   Stage stage_;
   std::vector<Line> lines_;
-  // Set once accounts were added, even none: the report is then of version 2.
   bool withAccounts_ = false;
   std::vector<AccountBlock> accounts_;
 };
