@@ -12,7 +12,7 @@ packages=(
   strace ansible-core ansible-lint openssh-server openssh-client sudo python3-pexpect
   xvfb xdotool imagemagick x11-utils sway grim wtype jq xwayland qt6-wayland fonts-dejavu-core fonts-noto-cjk python3
   dpkg-dev file desktop-file-utils librsvg2-bin libxml2-utils lintian appstream gettext
-  valgrind clang libclang-rt-14-dev libxcb-damage0-dev
+  valgrind clang clang-format libclang-rt-14-dev libxcb-damage0-dev
 )
 
 missing=()

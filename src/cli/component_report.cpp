@@ -41,8 +41,8 @@ std::string_view accountStatusWord(AccountOutcome::State state) {
   return {};
 }
 
-// The stable code of why an account was not examined, for scripts; documented in the README and
-// the manual.
+// The stable code of why an account was not examined, for scripts; documented in
+// docs/accounts.md and the manual.
 std::optional<std::string> accountCode(AccountOutcome::Cause cause) {
   using enum AccountOutcome::Cause;
   switch (cause) {

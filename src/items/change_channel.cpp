@@ -1,7 +1,5 @@
 #include "items/change_channel.h"
 
-#include <algorithm>
-
 namespace glintwave {
 
 Subscription ChangeChannel::subscribe(std::function<void()> observer) {

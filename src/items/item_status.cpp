@@ -52,7 +52,7 @@ std::string ItemStatus::message() const {
   return words_;
 }
 
-// Documented in the README and the manual.
+// Documented in docs/command-line.md and the manual.
 std::string_view reasonCode(ItemStatus::Reason reason) {
   using enum ItemStatus::Reason;
   switch (reason) {

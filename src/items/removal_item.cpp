@@ -1,7 +1,5 @@
 #include "items/removal_item.h"
 
-#include <algorithm>
-
 namespace glintwave {
 
 RemovalItem::RemovalItem(Definition definition, const FileManager& files)

@@ -94,7 +94,7 @@ void StatusBadge::paintEvent(QPaintEvent*) {
   const int side = symbolSide();
   int textLeft = 0;
   if (symbol_) {
-    const QRectF square(0, (height() - side) / 2, side, side);
+    const QRectF square(0, (height() - side) / 2.0, side, side);
     SymbolImage::draw(painter, *symbol_, square, palette().color(QPalette::WindowText));
     textLeft = side + kSpacing;
   }

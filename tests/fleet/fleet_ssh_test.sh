@@ -238,9 +238,8 @@ echo "2. a wrong glintwave_accounts stops the play before any host is touched"
 play invalid -e '{"glintwave_accounts": null}'
 expect_status invalid 2
 expect_output invalid 'glintwave_accounts is all, none, or a list of account names'
-# h04 would be unreachable had anything tried to reach it; the check ran once, for the first host.
-expect_recap invalid h01 'changed=0 +unreachable=0 +failed=1'
-for host in h02 ../outside/escaped h04; do expect_recap invalid "$host" 'changed=0 +unreachable=0 +failed=0'; done
+# h04 would be unreachable had anything tried to reach it: every host is refused on the controller.
+for host in h01 h02 ../outside/escaped h04; do expect_recap invalid "$host" 'changed=0 +unreachable=0 +failed=1'; done
 expect_lines invalid 4
 [ "$(grep -c ': FAILED, not started: glintwave_accounts is all, none, or a list of account names.*, not null[.]$' \
   "$output/lines-invalid.txt")" = 4 ] || fail "run invalid: not every host's line says why the play stopped"

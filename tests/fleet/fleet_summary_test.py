@@ -192,6 +192,32 @@ with tempfile.TemporaryDirectory() as folder:
           and open(os.path.join(reports, "h01.json")).read() == '{"version": 1}\n', "the report is not in place")
     check("no temporary file left", sorted(os.listdir(reports)) == ["h01.json"], str(os.listdir(reports)))
 
+# glintwave_accounts as the role takes it, and the command line's options it comes to; None is a
+# refusal before anything runs on a host.
+ACCOUNTS = [
+    ("all", ["--all-users"]),
+    (["all"], ["--all-users"]),
+    ("none", []),
+    ([], []),
+    (" alice, bob ,", ["--user", "alice", "bob"]),
+    (["alice", "svc$"], ["--user", "alice", "svc$"]),
+    ("alice", ["--user", "alice"]),
+    (None, None),
+    ("", None),
+    (" , ", None),
+    ("-rf", None),
+    (["alice", "--all-users"], None),
+    (["alice", "all"], None),
+    ("none,bob", None),
+    (["alice", 7], None),
+    ({"alice": 1}, None),
+    (7, None),
+    ("a b", None),
+]
+for accounts, expected in ACCOUNTS:
+    options = fleet.account_options(accounts)
+    check("accounts %r" % (accounts,), options == expected, "%r, not %r" % (options, expected))
+
 if failures:
     sys.exit(1)
 print("fleet summary: all checks passed")

@@ -89,16 +89,32 @@ glintwave_uninstaller=$program
 glintwave_report_dir=$output/reports
 INVENTORY
 
-# The controller reaches each host as root already; Ansible would then leave become out, so it is
-# told to go through su all the same, as it does for an administrator's account.
-status=0
-env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8 \
-  ANSIBLE_CONNECTION_PLUGINS="$source_dir/tests/fleet/connection_plugins" \
-  ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 \
-  ANSIBLE_BECOME_ALLOW_SAME_USER=1 "${collection_env[@]}" \
-  timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.ini" -e glintwave_accounts=none \
-  "$source_dir/deploy/ansible/remove-glintwave.yml" >"$output/ansible-playbook.log" 2>&1 ||
-  status=$?
+# play LOG [ENVIRONMENT...]: the playbook over the three hosts, its output in LOG; status holds its
+# exit status. The controller reaches each host as root already; Ansible would then leave become
+# out, so it is told to go through su all the same, as it does for an administrator's account.
+play() {
+  local log=$1
+  shift
+  status=0
+  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/controller" LANG=C.UTF-8 \
+    ANSIBLE_CONNECTION_PLUGINS="$source_dir/tests/fleet/connection_plugins" \
+    ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 \
+    ANSIBLE_BECOME_ALLOW_SAME_USER=1 "$@" \
+    timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.ini" -e glintwave_accounts=none \
+    "$source_dir/deploy/ansible/remove-glintwave.yml" >"$log" 2>&1 || status=$?
+}
+
+# Without the summary's callback nobody would say what became of each host: every host is refused
+# before anything runs on it.
+play "$output/without-callback.log" "${collection_env[@]/ANSIBLE_CALLBACKS_ENABLED=*/ANSIBLE_CALLBACKS_ENABLED=}"
+[ "$status" = 2 ] || fail "without the callback ansible-playbook exited $status, not 2"
+[ "$(grep -c 'Enable the callback korvaneulmstead.glintwave.fleet_summary' "$output/without-callback.log")" = 3 ] ||
+  fail "without the callback not every host was told to enable it: $(cat "$output/without-callback.log")"
+[ -z "$(ls -A "$output/reports")" ] || fail "without the callback a report was kept: $(ls -A "$output/reports")"
+[ -e "$(component_path "$scratch/host-a" vst3 | sed "s|^|$scratch/host-a|")/Contents/file" ] ||
+  fail "without the callback host A's plug-in went"
+
+play "$output/ansible-playbook.log" "${collection_env[@]}"
 cat "$output/ansible-playbook.log"
 
 [ "$status" = 2 ] || fail "ansible-playbook exited $status, not 2 (a host failed)"

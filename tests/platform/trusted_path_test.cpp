@@ -7,10 +7,12 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/linux/step_verdict.h"
 #include "support/files.h"
 
 namespace glintwave {
@@ -145,6 +147,66 @@ TEST_F(TrustedPathTest, FindsTheFirstPlaceOnTheWayThatOthersCouldChange) {
     if (c.expected)
       expected = UntrustedPlace{c.expected->first, at(c.expected->second)};
     EXPECT_EQ(untrustedPlaceOnTheWayTo(at(c.walked)), expected);
+  }
+}
+
+// The walk leaves nothing open behind it, however it ends: trusted, at a missing name, at a file,
+// at a place others could change, or in a loop of links.
+TEST_F(TrustedPathTest, KeepsNoDescriptorOpenAfterAWalk) {
+  const auto openDescriptors = [] {
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return std::distance(begin(entries), end(entries));
+  };
+  startCase("descriptors");
+  folder("a/b/c");
+  folder("open", 0777);
+  link("a/loop", "loop");
+  link("a/toB", at("a/b"));
+  testing::writeFile(at("a/file"));
+  const std::string walked[] = {
+      "a/b/c", "a/toB/c/missing/deeper", "a/file/b", "open/x/y", "a/loop/b", "a/b/../toB/c"};
+  const auto before = openDescriptors();
+  for (const auto& relative : walked)
+    static_cast<void>(untrustedPlaceOnTheWayTo(at(relative)));
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+// The rule the walk judges each place by, over what fstat and the mount table say of it.
+TEST(StepVerdictTest, JudgesAPlaceByItsKindOwnerModeAndMount) {
+  constexpr uid_t kUser = 1000;
+  struct Case {
+    const char* name;
+    StepFacts facts;
+    StepVerdict expected;
+  };
+  const Case cases[] = {
+      {"root's folder that only root may write", {S_IFDIR | 0755, 0, false}, StepVerdict::enter},
+      {"the process user's own folder", {S_IFDIR | 0700, kUser, false}, StepVerdict::enter},
+      {"root's folder with set-id bits, writable by root alone",
+       {S_IFDIR | 06755, 0, false},
+       StepVerdict::enter},
+      {"another user's folder", {S_IFDIR | 0755, kOtherUser, false}, StepVerdict::untrusted},
+      {"root's folder its group may write", {S_IFDIR | 0775, 0, false}, StepVerdict::untrusted},
+      {"root's folder others may write", {S_IFDIR | 0757, 0, false}, StepVerdict::untrusted},
+      {"root's folder open to everyone, sticky",
+       {S_IFDIR | 01777, 0, false},
+       StepVerdict::untrusted},
+      {"what claims to be root's closed folder on a user's mount",
+       {S_IFDIR | 0755, 0, true},
+       StepVerdict::untrusted},
+      {"root's link", {S_IFLNK | 0777, 0, false}, StepVerdict::follow},
+      {"the process user's own link", {S_IFLNK | 0777, kUser, false}, StepVerdict::follow},
+      {"another user's link", {S_IFLNK | 0777, kOtherUser, false}, StepVerdict::untrusted},
+      {"root's link on a user's mount", {S_IFLNK | 0777, 0, true}, StepVerdict::untrusted},
+      {"another user's file open to everyone",
+       {S_IFREG | 0666, kOtherUser, false},
+       StepVerdict::end},
+      {"a pipe", {S_IFIFO | 0600, 0, false}, StepVerdict::end},
+      {"root's file on a user's mount", {S_IFREG | 0644, 0, true}, StepVerdict::untrusted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(judgeStep(c.facts, kUser), c.expected);
   }
 }
 

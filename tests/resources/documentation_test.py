@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""The manual page, the program's --help in each of its five languages and the README say the
-same things about the command line, and each language calls the product by one name:
+"""The manual page, the program's --help in each of its five languages, the README and the
+command line's page (docs/command-line.md) say the same things about the command line, and each
+language calls the product by one name:
   1. the options: --help and the manual's OPTIONS list the same ones;
   2. the placeholders: --user takes accounts and --remove components, under the same word in the
-     manual's synopsis and options, the README's usage and the English --help, and under two
-     different words in every language;
-  3. the exit statuses: the same numbers in --help, the manual and the README, and status 3 for
-     the same causes in the three (in English, up to the first parenthesis, colon or semicolon);
-  4. the codes: the manual's CODES and the README's table hold exactly the codes the program
+     manual's synopsis and options, the usage of the README and of the page, and the English
+     --help, and under two different words in every language;
+  3. the exit statuses: the same numbers in --help, the manual, the README and the page, and
+     status 3 for the same causes in each (in English, up to the first parenthesis, colon or
+     semicolon);
+  4. the codes: the manual's CODES and the page's table hold exactly the codes the program
      gives, and both name exactly the codes that make status 3, as the program decides it;
   5. the product's name: every text of --help, the desktop entry and the AppStream metadata that
      says "audio plug-in" in English says it with one term in each language.
@@ -88,7 +90,10 @@ def tagged_paragraphs(section):
 
 
 page = read("packaging/glintwave-uninstaller.1")
-readme = read("README.md")
+# The pages that give the command line's usage and its exit statuses: the README in short, the
+# command line's own page in full.
+pages = {"the README": read("README.md"), "docs/command-line.md": read("docs/command-line.md")}
+command_line_page = pages["docs/command-line.md"]
 help_texts = helps()
 english = help_texts["en"]
 
@@ -114,14 +119,24 @@ manual_placeholders = {
     "--remove": set(re.findall(r"\\-\\-remove\W+(?:\\-\\-all \" \| \" )?\\fI(\w+)\\fR", page)),
     "--user": set(re.findall(r"\\-\\-user \" \" \\fI(\w+)\\fR", page)),
 }
-readme_usage = re.search(r"```sh\n(glintwave-uninstaller --list.*?)```", readme, re.S).group(1)
-readme_placeholders = {
-    "--remove": set(re.findall(r"--remove \(--all \| (\w+)\.\.\.\)", readme_usage)),
-    "--user": set(re.findall(r"--user (\w+)\.\.\.", readme_usage)),
-}
+
+
+def page_placeholders(text):
+    """The word each option takes in a page's usage, by option."""
+    usage = re.search(r"```sh\n(glintwave-uninstaller --list.*?)```", text, re.S)
+    usage = usage.group(1) if usage else ""
+    return {"--remove": set(re.findall(r"--remove \(--all \| (\w+)\.\.\.\)", usage)),
+            "--user": set(re.findall(r"--user (\w+)\.\.\.", usage))}
+
+
+placeholders_of_pages = {who: page_placeholders(text) for who, text in pages.items()}
 for option in ("--remove", "--user"):
-    said = {"the manual": manual_placeholders[option], "the README": readme_placeholders[option],
+    said = {"the manual": manual_placeholders[option],
             "--help": {help_placeholders(english).get(option)}}
+    said.update({who: placeholders[option] for who, placeholders in placeholders_of_pages.items()})
+    if any(not words_ for words_ in said.values()):
+        fail(f"the placeholder of {option}", "missing in " + ", ".join(
+            who for who, words_ in said.items() if not words_))
     if len(set().union(*said.values())) != 1:
         fail(f"the placeholder of {option}", ", ".join(f"{who}: {sorted(map(str, words_))}"
                                                        for who, words_ in said.items()))
@@ -133,17 +148,23 @@ for language, text in help_texts.items():
 # 3. The exit statuses, and the causes of status 3.
 exit_section = roff_section(page, "EXIT STATUS")
 manual_statuses = {tag: text for tag, text in tagged_paragraphs(exit_section)}
-readme_statuses = dict(re.findall(r"^\| (\d) \| (.*) \|$", readme, re.M))
+page_statuses = {
+    who: dict(re.findall(r"^\| (\d) \| (.*) \|$",
+                         re.search(r"^\| Exit status \| Meaning \|\n(.*?)\n\n", text,
+                                   re.M | re.S).group(1), re.M))
+    for who, text in pages.items()}
 for language, text in help_texts.items():
     listed = re.search(r"\n\n[^\n]*:\n((?:  \d  .*\n(?:     .*\n)*)+)", text)
     statuses = re.findall(r"^  (\d)  ", listed.group(1), re.M) if listed else []
-    if statuses != sorted(manual_statuses) or statuses != sorted(readme_statuses):
+    if statuses != sorted(manual_statuses) or any(statuses != sorted(listed_)
+                                                  for listed_ in page_statuses.values()):
         fail(f"exit statuses in {language}", f"--help {statuses}, the manual "
-             f"{sorted(manual_statuses)}, the README {sorted(readme_statuses)}")
+             f"{sorted(manual_statuses)}, " + ", ".join(f"{who} {sorted(listed_)}"
+                                                         for who, listed_ in page_statuses.items()))
 help_three = re.search(r"^  3  (.*\n(?:     .*\n)*)", english, re.M)
 causes = {"--help": up_to_a_stop(help_three.group(1)) if help_three else "",
-          "the manual": up_to_a_stop(manual_statuses.get("3", "")),
-          "the README": up_to_a_stop(readme_statuses.get("3", ""))}
+          "the manual": up_to_a_stop(manual_statuses.get("3", ""))}
+causes.update({who: up_to_a_stop(statuses.get("3", "")) for who, statuses in page_statuses.items()})
 if len(set(causes.values())) != 1:
     fail("the causes of status 3", "; ".join(f"{who}: \"{text}\"" for who, text in causes.items()))
 
@@ -171,16 +192,18 @@ for tag, text in tagged_paragraphs(codes_section):
     manual_codes |= codes
     if "the batch never ran as root" in text:
         manual_status_three |= codes
-readme_code_table = re.search(r"^\| Code \| Meaning \|\n(.*?)\n\n", readme, re.M | re.S)
-readme_codes = set(re.findall(r"^\| `([a-z-]+)` \| ", readme_code_table.group(1), re.M))
-readme_three_sentence = re.search(r"Status 3 is given when(.*?)\. It is decided", readme, re.S)
-readme_status_three = set(re.findall(r"`([a-z-]+)`", readme_three_sentence.group(1)))
-readme_status_three.discard("code")
-for who, codes in [("the manual", manual_codes), ("the README", readme_codes)]:
+page_code_table = re.search(r"^\| Code \| Meaning \|\n(.*?)\n\n", command_line_page, re.M | re.S)
+page_codes = set(re.findall(r"^\| `([a-z-]+)` \| ", page_code_table.group(1), re.M))
+page_three_sentence = re.search(r"Status 3 is given when(.*?)\. It is decided", command_line_page,
+                                re.S)
+page_status_three = set(re.findall(r"`([a-z-]+)`", page_three_sentence.group(1)))
+page_status_three.discard("code")
+for who, codes in [("the manual", manual_codes), ("docs/command-line.md", page_codes)]:
     if codes != program_codes:
         fail(f"codes in {who}", f"lacks {sorted(program_codes - codes)}, has "
              f"{sorted(codes - program_codes)} the program never gives")
-for who, codes in [("the manual", manual_status_three), ("the README", readme_status_three)]:
+for who, codes in [("the manual", manual_status_three),
+                   ("docs/command-line.md", page_status_three)]:
     if codes != program_status_three:
         fail(f"codes of status 3 in {who}", f"lacks {sorted(program_status_three - codes)}, has "
              f"{sorted(codes - program_status_three)} that do not make status 3")
@@ -208,4 +231,4 @@ for language, term in PRODUCT_TERMS.items():
 
 if failures:
     sys.exit(1)
-print("the manual, --help in five languages and the README agree")
+print("the manual, --help in five languages, the README and docs/command-line.md agree")

@@ -20,7 +20,9 @@ namespace glintwave {
 // mounted (one whose mount carries a user_id other than root's, as FUSE's do) answers the walk's
 // questions itself, so any place on it is untrusted, whatever owner and mode it claims: the walk
 // finds such a mount in the mount table before it looks at anything on it, and refuses at its
-// mount point. Nothing when the way can be trusted; otherwise the first place that cannot.
+// mount point. Each name is opened from the folder that holds it without following it, and judged
+// by what fstat says of what was opened: no name is looked up again by its path between the look
+// and the next step. Nothing when the way can be trusted; otherwise the first place that cannot.
 // The mount table is read afresh for the walk.
 std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder);
 

@@ -13,18 +13,19 @@ from __future__ import absolute_import, division, print_function
 __metaclass__ = type
 
 import errno
+import json
 import os
-import re
 import signal
 
-from ansible.errors import AnsibleActionFail, AnsibleError
+from ansible import constants as C
+from ansible.errors import AnsibleError
 from ansible.module_utils.six import string_types
 from ansible.plugins.action import ActionBase
 from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
 
 
-# An account's name, as the role takes it: nothing the command line could take for an option.
-_ACCOUNT_NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*[$]?$")
+# The callback that says what became of each host: the removal does not run without it.
+CALLBACK = "korvaneulmstead.glintwave.fleet_summary"
 
 
 class _TimedOut(Exception):
@@ -35,40 +36,61 @@ def _on_alarm(signum, frame):
     raise _TimedOut()
 
 
+class _Refusal(Exception):
+    """A value of the task's arguments that the removal cannot run with; nothing has touched the
+    host yet."""
+
+
+def _shown(value):
+    try:
+        return json.dumps(value)
+    except (TypeError, ValueError):
+        return repr(value)
+
+
 class ActionModule(ActionBase):
     _supports_check_mode = True
     TRANSFERS_FILES = False
-    _VALID_ARGS = frozenset(("program", "account_options", "account_timeout", "timeout", "report_dir", "deb"))
+    _VALID_ARGS = frozenset(("program", "accounts", "account_timeout", "timeout", "report_dir", "deb"))
 
     def _arguments(self):
+        """The program, its account options, the account deadline and the time limit, from the
+        task's arguments; a value the removal cannot run with is a _Refusal that names the role's
+        variable and the values it takes."""
         args = self._task.args
+        if CALLBACK not in (C.config.get_config_value("CALLBACKS_ENABLED") or []):
+            raise _Refusal("Enable the callback %s (callbacks_enabled in ansible.cfg, or "
+                           "ANSIBLE_CALLBACKS_ENABLED): it prints the summary and writes fleet.csv." % CALLBACK)
         program = args.get("program")
-        options = args.get("account_options") or []
         if not isinstance(program, string_types) or not program.startswith("/"):
-            raise AnsibleActionFail("program must be an absolute path, not %r" % (program,))
-        if not isinstance(options, list) or not all(isinstance(o, string_types) for o in options) \
-                or options not in ([], ["--all-users"]) and (options[:1] != ["--user"] or len(options) < 2 or not all(
-                    _ACCOUNT_NAME.match(name) for name in options[1:])):
-            raise AnsibleActionFail("account_options must be [], [--all-users] or [--user, NAME...], not %r; "
-                                    "glintwave_accounts is all, none, or a list of account names" % (options,))
+            raise _Refusal("glintwave_uninstaller is an absolute path, not %s." % _shown(program))
+        options = fleet.account_options(args.get("accounts", "all"))
+        if options is None:
+            raise _Refusal("glintwave_accounts is all, none, or a list of account names (or one string of "
+                           "names separated by commas), not %s." % _shown(args.get("accounts")))
         try:
             account_timeout = int(args.get("account_timeout", 300))
             timeout = int(args.get("timeout", 3600))
         except (TypeError, ValueError):
-            raise AnsibleActionFail("account_timeout and timeout must be whole numbers of seconds")
-        if options and not account_timeout < timeout:
-            raise AnsibleActionFail("the time limit (%d s) must be longer than an account's deadline (%d s)"
-                                    % (timeout, account_timeout))
+            account_timeout = timeout = 0
+        if not 0 < account_timeout < timeout:
+            raise _Refusal("glintwave_removal_timeout is longer than glintwave_account_timeout, both whole "
+                           "seconds above 0.")
         return program, options, account_timeout, timeout
 
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
-        program, options, account_timeout, timeout = self._arguments()
+        host = task_vars["inventory_hostname"]
+        try:
+            program, options, account_timeout, timeout = self._arguments()
+        except _Refusal as refusal:
+            summary = fleet.failure("invalid", str(refusal))
+            result.update(failed=True, msg=str(refusal), glintwave=summary)
+            return result
         check_mode = bool(self._task.check_mode)
         argv = [program, "--remove", "--all", "--yes", "--json"] + (["--dry-run"] if check_mode else [])
         if options:
             argv += options + ["--account-timeout", str(account_timeout)]
-        host = task_vars["inventory_hostname"]
         report_dir = self._task.args.get("report_dir")
         summary = {"program": program, "dry_run": check_mode, "timeout": timeout,
                    "report_dir": os.path.expanduser(report_dir) if report_dir else None}

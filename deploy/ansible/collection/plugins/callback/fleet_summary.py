@@ -76,6 +76,10 @@ class CallbackModule(CallbackBase):
         role = getattr(task, "_role", None)
         if role is None or role.get_name() != ROLE:
             return None
+        if task.action in ("ansible.builtin.validate_argument_spec", "validate_argument_spec"):
+            # The check of the role's variables against its argument specs, which Ansible runs
+            # before the role's own task.
+            return "validate"
         return task.get_vars().get("glintwave_step")
 
     def _record(self, result, status):

@@ -14,6 +14,9 @@ module: remove
 short_description: Remove Glintwave from a host with the program's command line and judge its report
 description:
   - Installs the program's package first when I(deb) names one.
+  - Fails the host before anything runs on it, with a message that names the role's variable, when
+    an argument is one the removal cannot run with, or when the callback
+    C(korvaneulmstead.glintwave.fleet_summary) is not enabled.
   - Runs C(PROGRAM --remove --all --yes --json) on the host, with C(--dry-run) in check mode, and
     with the account options and C(--account-timeout) when accounts are named.
   - The whole run has a time limit of its own, I(timeout); a host that has not finished by then
@@ -32,11 +35,16 @@ options:
     description: The program on the host, an absolute path.
     type: path
     required: true
-  account_options:
-    description: The command line's account options, C([--all-users]), C([--user, NAME, ...]) or none.
-    type: list
-    elements: str
-    default: []
+  accounts:
+    description:
+      - Whose home components go, beside the system components.
+      - C(all) for every ordinary account and root (C(--all-users)); C(none) or an empty list for
+        root's own home alone; a list of account names, or one string of names separated by
+        commas, for those accounts (C(--user NAME...)).
+      - Anything else fails the host before anything runs on it, with a message that names the
+        value.
+    type: raw
+    default: all
   account_timeout:
     description: Seconds one account's removal may take (C(--account-timeout)); passed with account options only.
     type: int
@@ -48,10 +56,13 @@ options:
   report_dir:
     description: The folder on the controller that keeps the reports; no report is kept without it.
     type: path
-  package_pending:
-    description: In check mode, that a package which would be installed first may bring the program only then.
-    type: bool
-    default: false
+  deb:
+    description:
+      - A C(.deb) of the program on the controller (a path, or a file name found in the role's or
+        playbook's C(files)), installed on the host with C(ansible.builtin.apt) before the removal
+        runs; empty to use the program already there.
+    type: str
+    default: ""
 attributes:
   check_mode:
     support: full
@@ -69,7 +80,7 @@ EXAMPLES = r"""
 - name: Remove Glintwave for every account
   korvaneulmstead.glintwave.remove:
     program: /usr/bin/glintwave-uninstaller
-    account_options: [--all-users]
+    accounts: all
     report_dir: /srv/glintwave-reports
   become: true
 """

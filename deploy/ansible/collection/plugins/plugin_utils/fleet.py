@@ -44,6 +44,8 @@ _FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 # The statuses of a component that is, or may be, there.
 _PRESENT_BEFORE = {"found", "removed", "failed", "skipped", "unexaminable"}
 _PRESENT_AFTER = {"failed", "skipped", "unexaminable"}
+# An account name the command line takes as a name and never as an option.
+_ACCOUNT_NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*[$]?$")
 CATALOG_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "catalog.json")
 
 
@@ -155,6 +157,31 @@ def fleet_total(outcomes, check_mode):
 
 def counted(number, noun):
     return "%d %s%s" % (number, noun, "" if number == 1 else "s")
+
+
+def account_options(accounts):
+    """The command line's account options for the role's glintwave_accounts: all (every account,
+    --all-users), none or an empty list (root's own home alone, no option), or a list of account
+    names, or one string of names separated by commas, split and trimmed (--user NAME...). None
+    when ACCOUNTS is none of these: a name the command line could take for an option, all or none
+    beside other names, or anything but a string or a list of strings."""
+    if isinstance(accounts, str):
+        names = [name.strip() for name in accounts.split(",") if name.strip()]
+        if not names:
+            return None
+    elif isinstance(accounts, (list, tuple)):
+        names = list(accounts)
+    else:
+        return None
+    if not all(isinstance(name, str) and _ACCOUNT_NAME.match(name) for name in names):
+        return None
+    if names == ["all"]:
+        return ["--all-users"]
+    if names in (["none"], []):
+        return []
+    if "all" in names or "none" in names:
+        return None
+    return ["--user"] + names
 
 
 def outcome(status, reason="", exit_status="", text="", counts=None, details=None, diff=None):
