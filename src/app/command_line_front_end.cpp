@@ -18,11 +18,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/authorisation_refusal.h"
 #include "app/display_session.h"
 #include "app/translations.h"
 #include "engine/report_escaping.h"
 #include "items/catalog.h"
+#include "items/removal_item.h"
 
 namespace glintwave {
 

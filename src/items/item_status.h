@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/failure_reason.h"
+
 namespace glintwave {
 
 // The outcome of one component: no outcome yet, removed, skipped, or failed for a reason. A
@@ -15,43 +17,9 @@ class ItemStatus {
  public:
   enum class Kind { pending, removed, skipped, error };
 
-  // Why a component failed.
-  enum class Reason {
-    // The removal of a user-level entry failed; the words are the file manager's sentence.
-    removalFailed,
-    // A user-level component is still there after its removal.
-    notFullyRemoved,
-    // A system component is still there after a batch that ended with success.
-    filesLeft,
-    // Neither root nor the user could look whether the component is still there.
-    notChecked,
-    // Nothing was removed: a folder on the way (the words) could be changed by other users.
-    changeablePlace,
-    // Nothing was removed: a place on the way (the words) could not be examined.
-    uncheckablePlace,
-    // Nothing was removed: another file system is mounted at or below a component (the words).
-    mountInside,
-    // The system-wide batch never ran: the user dismissed the authorisation prompt, ...
-    authorisationCancelled,
-    // ... the authorisation was refused, ...
-    authorisationFailed,
-    // ... no authentication agent could ask, ...
-    noAgent,
-    // ... there is no polkit authority, ...
-    noAuthority,
-    // ... no prompt can run inside a sandbox or container, ...
-    noPromptInSandbox,
-    // ... pkexec is not installed, ...
-    pkexecMissing,
-    // ... or the helper refused the script.
-    scriptRefused,
-    // pkexec failed in a way of its own, perhaps after the batch began; the words are its line.
-    couldNotAsk,
-    // The batch failed; the words are the first line of the failing command's own.
-    scriptFailed,
-    // The batch failed without a word; the words are its exit status or error number.
-    scriptFailedSilently,
-  };
+  // Why a component failed: the platform's one vocabulary of failures, which the privileged run's
+  // bridge reports in.
+  using Reason = FailureReason;
 
   static ItemStatus pending() { return ItemStatus(Kind::pending, {}, {}); }
   static ItemStatus removed() { return ItemStatus(Kind::removed, {}, {}); }

@@ -15,6 +15,7 @@
 #include "model/uninstall_model.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/shell_script_bridge.h"
+#include "platform/privileged_exit_status.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
@@ -204,13 +205,13 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
        {},
        refused,
        refused,
-       {true, ScriptErrorReport{kHelperRefusedStatus, std::nullopt, ScriptFailure::scriptRefused}},
+       {true, ScriptErrorReport{kHelperRefusedStatus, std::nullopt, FailureReason::scriptRefused}},
        kSystemComponents},
       {"no agent, even one already gone",
        {"aax"},
        ItemStatus::error(noAgent),
        ItemStatus::error(noAgent),
-       {true, ScriptErrorReport{kCannotStartStatus, std::nullopt, ScriptFailure::noAgent}}},
+       {true, ScriptErrorReport{kCannotStartStatus, std::nullopt, FailureReason::noAgent}}},
       // Gone or not, the two the user cannot look at are not called removed.
       {"success, and then the user cannot look at the two left",
        {"vst3", "aax"},
@@ -230,7 +231,7 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
        kRemoved,
        ItemStatus::error(couldNotAsk, "Refusing to render service to dead parents."),
        {true, ScriptErrorReport{kCannotStartStatus, "Refusing to render service to dead parents.",
-                                ScriptFailure::couldNotAsk}}},
+                                FailureReason::couldNotAsk}}},
   };
   auto ticked = kSystemComponents;
   ticked.push_back("settings");

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure_reason.h"
 #include "platform/own_executable.h"
 #include "platform/process_launcher.h"
 #include "platform/scripting_bridge.h"
@@ -36,7 +37,7 @@ std::optional<std::string> installedHelper(const std::string& programPath,
 // it: pkexec's own line for a failure of pkexec that has no kind of its own, the place that the
 // helper named in its reply (`output`) when it refused one.
 struct LaunchFailure {
-  ScriptFailure kind;
+  FailureReason kind;
   std::optional<std::string> words;
 
   bool operator==(const LaunchFailure&) const = default;
