@@ -135,8 +135,9 @@ std::string encodeAccountRequest(const std::string& home, const std::vector<std:
 std::string answerAccountRequest(std::string_view request, FileManager& files,
                                  ScriptingBridge& bridge);
 
-// The outcomes as the bytes the child sends back, and those bytes read back; nothing when the
-// bytes are not a whole, well-formed answer.
+// The outcomes as the bytes the child sends back, each failure's reason by its stable name (see
+// reasonName), and those bytes read back; nothing when the bytes are not a whole, well-formed
+// answer, or name a reason that no reason has.
 std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes);
 std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes);
 

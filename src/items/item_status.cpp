@@ -93,4 +93,20 @@ std::string_view reasonCode(ItemStatus::Reason reason) {
   return "failed";
 }
 
+std::string_view reasonName(ItemStatus::Reason reason) {
+  // The two failures of the script share a code; a silent one keeps its words apart from a line.
+  if (reason == ItemStatus::Reason::scriptFailedSilently)
+    return "script-failed-silently";
+  return reasonCode(reason);
+}
+
+std::optional<ItemStatus::Reason> reasonNamed(std::string_view name) {
+  for (auto number = 0; number <= static_cast<int>(kLastFailureReason); ++number) {
+    const auto reason = static_cast<ItemStatus::Reason>(number);
+    if (reasonName(reason) == name)
+      return reason;
+  }
+  return std::nullopt;
+}
+
 }  // namespace glintwave

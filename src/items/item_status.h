@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,7 +55,16 @@ class ItemStatus {
 };
 
 // The stable code of a failure's reason, for scripts and the journal ("removal-failed"); it does
-// not change between versions or languages.
+// not change between versions or languages. Two reasons that scripts need not tell apart share a
+// code.
 std::string_view reasonCode(ItemStatus::Reason reason);
+
+// The stable name of a failure's reason, one for each reason: its code, or for a reason that
+// shares its code with another a name of its own. It is how a reason crosses from one process to
+// another.
+std::string_view reasonName(ItemStatus::Reason reason);
+
+// The reason of that name; nothing for a name that no reason has.
+std::optional<ItemStatus::Reason> reasonNamed(std::string_view name);
 
 }  // namespace glintwave
