@@ -37,7 +37,7 @@ enum class AccountWork {
 };
 
 // One home component of one account, as its own removal left it.
-struct ComponentOutcome {
+struct [[nodiscard]] ComponentOutcome {
   std::string name;
   bool found = false;
   bool selected = false;
@@ -51,7 +51,7 @@ struct ComponentOutcome {
 };
 
 // What became of one account.
-struct AccountOutcome {
+struct [[nodiscard]] AccountOutcome {
   enum class State {
     // Its components were looked at, and with AccountWork::remove removed; see their statuses.
     examined,
@@ -139,6 +139,6 @@ std::string answerAccountRequest(std::string_view request, FileManager& files,
 // reasonName), and those bytes read back; nothing when the bytes are not a whole, well-formed
 // answer, or name a reason that no reason has.
 std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes);
-std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes);
+[[nodiscard]] std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes);
 
 }  // namespace glintwave

@@ -13,7 +13,7 @@ namespace glintwave {
 // script's error output, pkexec's line, the place the root side refused). It also keeps what the
 // script wrote to its error output when it ended with success, and root's view of what the batch
 // left when the privileged side reported one.
-class AdminResult {
+class [[nodiscard]] AdminResult {
  public:
   static AdminResult success(std::string errorOutput = {}, std::optional<RootView> rootView = {}) {
     return AdminResult(std::nullopt, std::move(errorOutput), std::nullopt, std::move(rootView));

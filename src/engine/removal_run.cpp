@@ -204,10 +204,11 @@ void RemovalRun::pruneIfEmpty(const std::string& folder) {
   // Only the Finder's file goes, with a call that cannot remove a folder: a folder named
   // ".DS_Store", there from the start or put in place of the file after the listing, holds
   // someone's data and keeps the parent, as the privileged script's `rm -f` leaves it alone.
-  // Both removals may fail (no ".DS_Store", a folder that refills); pruning is best effort. The
-  // folder goes only while it is empty, so nothing that lands in it after the listing is lost.
-  files_.removeFile(folder + "/" + std::string(kDsStore));
-  files_.removeEmptyDirectory(folder);
+  // Both removals may fail (no ".DS_Store", a folder that refills); pruning is best effort, so
+  // what they give back is not read. The folder goes only while it is empty, so nothing that
+  // lands in it after the listing is lost.
+  (void)files_.removeFile(folder + "/" + std::string(kDsStore));
+  (void)files_.removeEmptyDirectory(folder);
 }
 
 }  // namespace glintwave

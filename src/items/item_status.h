@@ -14,7 +14,7 @@ namespace glintwave {
 // that go with it (a path, the failing command's line); the sentence that the rows and the command
 // line show is made from both at the end. It lives in memory only; two values are equal when they
 // are the same case and, for two failures, the same reason with the same words.
-class ItemStatus {
+class [[nodiscard]] ItemStatus {
  public:
   enum class Kind { pending, removed, skipped, error };
 

@@ -11,7 +11,7 @@ namespace glintwave {
 
 // What a script reported when it failed: an error number, where available a message, and the
 // kind of the failure. The number and the message may be missing from a report.
-struct ScriptErrorReport {
+struct [[nodiscard]] ScriptErrorReport {
   std::optional<long long> number;
   std::optional<std::string> message;
   FailureReason kind = FailureReason::scriptFailed;
@@ -25,7 +25,7 @@ using RootView = std::map<std::string, Presence>;
 // the error report when it ran and failed, what a script that ended with success wrote to its
 // error output (a command that failed before a later line succeeded), and root's own view of
 // the paths when the privileged side reports one.
-struct ScriptExecution {
+struct [[nodiscard]] ScriptExecution {
   bool compiled = false;
   std::optional<ScriptErrorReport> error;
   std::optional<std::string> errorOutput = std::nullopt;
