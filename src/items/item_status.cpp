@@ -54,7 +54,7 @@ std::string ItemStatus::message() const {
 
 // Documented in the README and the manual.
 std::string_view reasonCode(ItemStatus::Reason reason) {
-  using enum ItemStatus::Reason;
+  using enum FailureReason;
   switch (reason) {
     case removalFailed:
       return "removal-failed";

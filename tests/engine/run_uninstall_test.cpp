@@ -176,7 +176,7 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
     // Components whose paths the user cannot examine after the batch.
     std::vector<std::string> unseenByUser = {};
   };
-  using enum ItemStatus::Reason;
+  using enum FailureReason;
   const ItemStatus someLeft = ItemStatus::error(filesLeft);
   const ItemStatus cancelled = ItemStatus::error(authorisationCancelled);
   const ItemStatus notPermitted = ItemStatus::error(scriptFailed, "rm: Operation not permitted");
@@ -282,7 +282,7 @@ TEST_F(RunUninstallTest, WhatABatchLeftIsJudgedWhereRootCanSeeIt) {
     Root root;
     ItemStatus expected;
   };
-  using enum ItemStatus::Reason;
+  using enum FailureReason;
   const Case cases[] = {
       {"no root view, gone to the user", User::seesNothing, Root::noView, kRemoved},
       {"no root view, the user cannot look", User::cannotLook, Root::noView,
