@@ -7,13 +7,13 @@
 #include <ostream>
 #include <string>
 
-#include "app/authorisation_refusal.h"
 #include "cli/command_line_messages.h"
 #include "cli/json_report.h"
 #include "cli/table_report.h"
 #include "engine/removal_run.h"
 #include "engine/report_escaping.h"
 #include "items/catalog.h"
+#include "items/removal_item.h"
 
 namespace glintwave {
 

@@ -54,8 +54,6 @@ std::string_view kindName(ItemStatus::Kind kind) {
   return {};
 }
 
-constexpr auto kLastReason = ItemStatus::Reason::scriptFailedSilently;
-
 std::optional<ItemStatus> statusFrom(std::string_view kind, std::string_view reason,
                                      std::string_view words) {
   if (kind == "pending")
@@ -64,12 +62,10 @@ std::optional<ItemStatus> statusFrom(std::string_view kind, std::string_view rea
     return ItemStatus::removed();
   if (kind == "skipped")
     return ItemStatus::skipped();
-  int number = -1;
-  const auto [end, error] = std::from_chars(reason.data(), reason.data() + reason.size(), number);
-  if (kind != "error" || error != std::errc() || end != reason.data() + reason.size() ||
-      number < 0 || number > static_cast<int>(kLastReason))
+  const auto named = reasonNamed(reason);
+  if (kind != "error" || !named)
     return std::nullopt;
-  return ItemStatus::error(static_cast<ItemStatus::Reason>(number), std::string(words));
+  return ItemStatus::error(*named, std::string(words));
 }
 
 std::optional<bool> flagFrom(std::string_view text) {
@@ -265,9 +261,7 @@ std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes) {
     appendField(bytes, outcome.found ? "1" : "0");
     appendField(bytes, outcome.selected ? "1" : "0");
     appendField(bytes, kindName(outcome.status.kind()));
-    appendField(bytes, outcome.status.isError()
-                           ? std::to_string(static_cast<int>(outcome.status.reason()))
-                           : "");
+    appendField(bytes, outcome.status.isError() ? reasonName(outcome.status.reason()) : "");
     appendField(bytes, outcome.status.words());
     appendField(bytes, bytesField(outcome.size));
     appendField(bytes, bytesField(outcome.freed));

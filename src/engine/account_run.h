@@ -37,7 +37,7 @@ enum class AccountWork {
 };
 
 // One home component of one account, as its own removal left it.
-struct ComponentOutcome {
+struct [[nodiscard]] ComponentOutcome {
   std::string name;
   bool found = false;
   bool selected = false;
@@ -51,7 +51,7 @@ struct ComponentOutcome {
 };
 
 // What became of one account.
-struct AccountOutcome {
+struct [[nodiscard]] AccountOutcome {
   enum class State {
     // Its components were looked at, and with AccountWork::remove removed; see their statuses.
     examined,
@@ -135,9 +135,10 @@ std::string encodeAccountRequest(const std::string& home, const std::vector<std:
 std::string answerAccountRequest(std::string_view request, FileManager& files,
                                  ScriptingBridge& bridge);
 
-// The outcomes as the bytes the child sends back, and those bytes read back; nothing when the
-// bytes are not a whole, well-formed answer.
+// The outcomes as the bytes the child sends back, each failure's reason by its stable name (see
+// reasonName), and those bytes read back; nothing when the bytes are not a whole, well-formed
+// answer, or name a reason that no reason has.
 std::string encodeOutcomes(const std::vector<ComponentOutcome>& outcomes);
-std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes);
+[[nodiscard]] std::optional<std::vector<ComponentOutcome>> decodeOutcomes(std::string_view bytes);
 
 }  // namespace glintwave

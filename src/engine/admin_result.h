@@ -9,16 +9,16 @@
 namespace glintwave {
 
 // The outcome of the privileged batch, by kind: it ran to its end (or no script could be made,
-// so the disk decides), or it failed with a ScriptFailure and the words that go with it (the
+// so the disk decides), or it failed with a FailureReason and the words that go with it (the
 // script's error output, pkexec's line, the place the root side refused). It also keeps what the
 // script wrote to its error output when it ended with success, and root's view of what the batch
 // left when the privileged side reported one.
-class AdminResult {
+class [[nodiscard]] AdminResult {
  public:
   static AdminResult success(std::string errorOutput = {}, std::optional<RootView> rootView = {}) {
     return AdminResult(std::nullopt, std::move(errorOutput), std::nullopt, std::move(rootView));
   }
-  static AdminResult failed(ScriptFailure failure, std::string words = {},
+  static AdminResult failed(FailureReason failure, std::string words = {},
                             std::optional<long long> number = std::nullopt,
                             std::optional<RootView> rootView = {}) {
     return AdminResult(failure, std::move(words), number, std::move(rootView));
@@ -26,7 +26,7 @@ class AdminResult {
 
   bool succeeded() const { return !failure_; }
   // The failure's kind; only when the batch did not succeed.
-  ScriptFailure failure() const { return *failure_; }
+  FailureReason failure() const { return *failure_; }
   // The words that go with the failure, or a successful script's error output; may be empty.
   const std::string& words() const { return words_; }
   // The failed script's exit status or error number, where known.
@@ -37,14 +37,14 @@ class AdminResult {
   bool operator==(const AdminResult&) const = default;
 
  private:
-  AdminResult(std::optional<ScriptFailure> failure, std::string words,
+  AdminResult(std::optional<FailureReason> failure, std::string words,
               std::optional<long long> number, std::optional<RootView> rootView)
       : failure_(failure),
         words_(std::move(words)),
         number_(number),
         rootView_(std::move(rootView)) {}
 
-  std::optional<ScriptFailure> failure_;
+  std::optional<FailureReason> failure_;
   std::string words_;
   std::optional<long long> number_;
   std::optional<RootView> rootView_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "items/catalog.h"
+#include "platform/privileged_exit_status.h"
 
 namespace glintwave {
 
@@ -137,8 +138,8 @@ AdminResult adminResultFrom(const ScriptExecution& execution) {
 
   const ScriptErrorReport& error = *execution.error;
   // The scripting bridge's number for a dismissed prompt means that whatever the report's kind.
-  const ScriptFailure kind = error.number == kUserCancelledErrorNumber
-                                 ? ScriptFailure::authorisationCancelled
+  const FailureReason kind = error.number == kUserCancelledErrorNumber
+                                 ? FailureReason::authorisationCancelled
                                  : error.kind;
   return AdminResult::failed(kind, error.message.value_or(""), error.number, execution.rootView);
 }

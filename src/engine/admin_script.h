@@ -30,9 +30,9 @@ std::optional<std::vector<RemovalItem::Definition>> adminScriptComponents(std::s
 // above each path and each prune folder itself, from "/" down. Nothing when every place is
 // trusted, and no other file system is mounted at or below one of `paths`; otherwise the first
 // such mount point. Whoever removes with root rights asks this first.
-std::optional<UntrustedPlace> untrustedPlaceFor(const std::vector<std::string>& paths,
-                                                const std::vector<std::string>& pruneParents,
-                                                const FileManager& files);
+[[nodiscard]] std::optional<UntrustedPlace> untrustedPlaceFor(
+    const std::vector<std::string>& paths, const std::vector<std::string>& pruneParents,
+    const FileManager& files);
 
 // Puts text between single quotes for the shell. A single quote inside is written as '\''.
 std::string shellQuote(std::string_view text);

@@ -12,41 +12,8 @@ constexpr std::string_view kDsStore = ".DS_Store";
 
 using Reason = ItemStatus::Reason;
 
-std::optional<Reason> reasonBeforeTheBatch(ScriptFailure failure);
-
 ItemStatus placeRefused(const UntrustedPlace& place) {
-  return ItemStatus::error(*reasonBeforeTheBatch(scriptFailureFor(place.kind)), place.path);
-}
-
-// The reason of a batch that never ran as root; nothing for the failures after which some of it
-// may have run, which what is left decides.
-std::optional<Reason> reasonBeforeTheBatch(ScriptFailure failure) {
-  switch (failure) {
-    case ScriptFailure::authorisationCancelled:
-      return Reason::authorisationCancelled;
-    case ScriptFailure::authorisationFailed:
-      return Reason::authorisationFailed;
-    case ScriptFailure::noAgent:
-      return Reason::noAgent;
-    case ScriptFailure::noAuthority:
-      return Reason::noAuthority;
-    case ScriptFailure::noPromptInSandbox:
-      return Reason::noPromptInSandbox;
-    case ScriptFailure::pkexecMissing:
-      return Reason::pkexecMissing;
-    case ScriptFailure::scriptRefused:
-      return Reason::scriptRefused;
-    case ScriptFailure::changeablePlace:
-      return Reason::changeablePlace;
-    case ScriptFailure::uncheckablePlace:
-      return Reason::uncheckablePlace;
-    case ScriptFailure::mountInside:
-      return Reason::mountInside;
-    case ScriptFailure::couldNotAsk:
-    case ScriptFailure::scriptFailed:
-      break;
-  }
-  return std::nullopt;
+  return ItemStatus::error(refusalAt(place.kind), place.path);
 }
 
 // The first line of `words` that names one of `paths`, or with `orFirst` the first line at all;
@@ -156,15 +123,15 @@ void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>
     const auto size = untrusted ? Result<std::uint64_t>(0) : files_.diskUsage(item->paths());
     sizes.push_back(size ? std::optional(*size) : std::nullopt);
   }
-  const AdminResult result =
-      untrusted ? AdminResult::failed(scriptFailureFor(untrusted->kind), untrusted->path)
-                : runAdminScript(adminScript(targets), bridge_);
+  const AdminResult result = untrusted
+                                 ? AdminResult::failed(refusalAt(untrusted->kind), untrusted->path)
+                                 : runAdminScript(adminScript(targets), bridge_);
   for (std::size_t index = 0; index < targets.size(); ++index) {
     RemovalItem& item = *targets[index];
     ItemStatus status = statusAfterBatch(item, result);
     if (status.kind() == ItemStatus::Kind::removed)
       item.setFreedBytes(sizes[index]);
-    else if (!result.succeeded() && reasonBeforeTheBatch(result.failure()))
+    else if (!result.succeeded() && ranNothingAsRoot(result.failure()))
       item.setFreedBytes(0);
     else
       item.setFreedBytes(std::nullopt);
@@ -175,10 +142,10 @@ void RemovalRun::removePrivileged(const std::vector<std::shared_ptr<RemovalItem>
 ItemStatus RemovalRun::statusAfterBatch(const RemovalItem& item, const AdminResult& result) const {
   if (!result.succeeded()) {
     // Of the words that come with these, only a refused place's are for the row.
-    if (const auto reason = reasonBeforeTheBatch(result.failure())) {
-      const bool place = *reason == Reason::changeablePlace ||
-                         *reason == Reason::uncheckablePlace || *reason == Reason::mountInside;
-      return ItemStatus::error(*reason, place ? result.words() : std::string());
+    if (const Reason reason = result.failure(); ranNothingAsRoot(reason)) {
+      const bool place = reason == Reason::changeablePlace || reason == Reason::uncheckablePlace ||
+                         reason == Reason::mountInside;
+      return ItemStatus::error(reason, place ? result.words() : std::string());
     }
   }
   switch (presenceAfter(item, result.rootView())) {
@@ -196,7 +163,7 @@ ItemStatus RemovalRun::statusAfterBatch(const RemovalItem& item, const AdminResu
     return line.empty() ? ItemStatus::error(Reason::filesLeft)
                         : ItemStatus::error(Reason::scriptFailed, line);
   }
-  if (result.failure() == ScriptFailure::couldNotAsk)
+  if (result.failure() == Reason::couldNotAsk)
     return ItemStatus::error(Reason::couldNotAsk, result.words());
   const std::string line = lineAbout(result.words(), item.paths(), true);
   if (line.empty())
@@ -237,10 +204,11 @@ void RemovalRun::pruneIfEmpty(const std::string& folder) {
   // Only the Finder's file goes, with a call that cannot remove a folder: a folder named
   // ".DS_Store", there from the start or put in place of the file after the listing, holds
   // someone's data and keeps the parent, as the privileged script's `rm -f` leaves it alone.
-  // Both removals may fail (no ".DS_Store", a folder that refills); pruning is best effort. The
-  // folder goes only while it is empty, so nothing that lands in it after the listing is lost.
-  files_.removeFile(folder + "/" + std::string(kDsStore));
-  files_.removeEmptyDirectory(folder);
+  // Both removals may fail (no ".DS_Store", a folder that refills); pruning is best effort, so
+  // what they give back is not read. The folder goes only while it is empty, so nothing that
+  // lands in it after the listing is lost.
+  (void)files_.removeFile(folder + "/" + std::string(kDsStore));
+  (void)files_.removeEmptyDirectory(folder);
 }
 
 }  // namespace glintwave

@@ -22,6 +22,7 @@
 
 #include "engine/admin_script.h"
 #include "engine/removal_journal.h"
+#include "platform/failure_reason.h"
 #include "platform/helper_reply.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/systemd_journal.h"
@@ -84,18 +85,6 @@ void recordRefusal(glintwave::RemovalJournal& journal,
   journal.recordRun(0, true);
 }
 
-ItemStatus::Reason refusalReason(glintwave::UntrustedPlace::Kind kind) {
-  switch (kind) {
-    case glintwave::UntrustedPlace::Kind::changeableByOthers:
-      return ItemStatus::Reason::changeablePlace;
-    case glintwave::UntrustedPlace::Kind::anotherFileSystem:
-      return ItemStatus::Reason::mountInside;
-    case glintwave::UntrustedPlace::Kind::uncheckable:
-      break;
-  }
-  return ItemStatus::Reason::uncheckablePlace;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +111,7 @@ int main(int argc, char** argv) {
     if (const auto place =
             glintwave::untrustedPlaceFor(component.paths, component.pruneParents, files)) {
       recordRefusal(journal, *components,
-                    ItemStatus::error(refusalReason(place->kind), place->path));
+                    ItemStatus::error(glintwave::refusalAt(place->kind), place->path));
       std::cerr << place->description() << '\n';
       std::cout << glintwave::formatHelperReply({.place = place->path, .paths = {}});
       switch (place->kind) {

@@ -54,7 +54,7 @@ std::string ItemStatus::message() const {
 
 // Documented in docs/command-line.md and the manual.
 std::string_view reasonCode(ItemStatus::Reason reason) {
-  using enum ItemStatus::Reason;
+  using enum FailureReason;
   switch (reason) {
     case removalFailed:
       return "removal-failed";
@@ -91,6 +91,22 @@ std::string_view reasonCode(ItemStatus::Reason reason) {
       return "script-failed";
   }
   return "failed";
+}
+
+std::string_view reasonName(ItemStatus::Reason reason) {
+  // The two failures of the script share a code; a silent one keeps its words apart from a line.
+  if (reason == ItemStatus::Reason::scriptFailedSilently)
+    return "script-failed-silently";
+  return reasonCode(reason);
+}
+
+std::optional<ItemStatus::Reason> reasonNamed(std::string_view name) {
+  for (auto number = 0; number <= static_cast<int>(kLastFailureReason); ++number) {
+    const auto reason = static_cast<ItemStatus::Reason>(number);
+    if (reasonName(reason) == name)
+      return reason;
+  }
+  return std::nullopt;
 }
 
 }  // namespace glintwave

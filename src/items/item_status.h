@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/failure_reason.h"
 
 namespace glintwave {
 
@@ -11,47 +14,13 @@ namespace glintwave {
 // that go with it (a path, the failing command's line); the sentence that the rows and the command
 // line show is made from both at the end. It lives in memory only; two values are equal when they
 // are the same case and, for two failures, the same reason with the same words.
-class ItemStatus {
+class [[nodiscard]] ItemStatus {
  public:
   enum class Kind { pending, removed, skipped, error };
 
-  // Why a component failed.
-  enum class Reason {
-    // The removal of a user-level entry failed; the words are the file manager's sentence.
-    removalFailed,
-    // A user-level component is still there after its removal.
-    notFullyRemoved,
-    // A system component is still there after a batch that ended with success.
-    filesLeft,
-    // Neither root nor the user could look whether the component is still there.
-    notChecked,
-    // Nothing was removed: a folder on the way (the words) could be changed by other users.
-    changeablePlace,
-    // Nothing was removed: a place on the way (the words) could not be examined.
-    uncheckablePlace,
-    // Nothing was removed: another file system is mounted at or below a component (the words).
-    mountInside,
-    // The system-wide batch never ran: the user dismissed the authorisation prompt, ...
-    authorisationCancelled,
-    // ... the authorisation was refused, ...
-    authorisationFailed,
-    // ... no authentication agent could ask, ...
-    noAgent,
-    // ... there is no polkit authority, ...
-    noAuthority,
-    // ... no prompt can run inside a sandbox or container, ...
-    noPromptInSandbox,
-    // ... pkexec is not installed, ...
-    pkexecMissing,
-    // ... or the helper refused the script.
-    scriptRefused,
-    // pkexec failed in a way of its own, perhaps after the batch began; the words are its line.
-    couldNotAsk,
-    // The batch failed; the words are the first line of the failing command's own.
-    scriptFailed,
-    // The batch failed without a word; the words are its exit status or error number.
-    scriptFailedSilently,
-  };
+  // Why a component failed: the platform's one vocabulary of failures, which the privileged run's
+  // bridge reports in.
+  using Reason = FailureReason;
 
   static ItemStatus pending() { return ItemStatus(Kind::pending, {}, {}); }
   static ItemStatus removed() { return ItemStatus(Kind::removed, {}, {}); }
@@ -86,7 +55,16 @@ class ItemStatus {
 };
 
 // The stable code of a failure's reason, for scripts and the journal ("removal-failed"); it does
-// not change between versions or languages.
+// not change between versions or languages. Two reasons that scripts need not tell apart share a
+// code.
 std::string_view reasonCode(ItemStatus::Reason reason);
+
+// The stable name of a failure's reason, one for each reason: its code, or for a reason that
+// shares its code with another a name of its own. It is how a reason crosses from one process to
+// another.
+std::string_view reasonName(ItemStatus::Reason reason);
+
+// The reason of that name; nothing for a name that no reason has.
+std::optional<ItemStatus::Reason> reasonNamed(std::string_view name);
 
 }  // namespace glintwave

@@ -37,4 +37,9 @@ void RemovalItem::setStatus(ItemStatus status) {
   status_ = std::move(status);
 }
 
+bool endedByAuthorisationRefusal(const RemovalItem& item) {
+  return item.requiresAdmin() && item.status().isError() &&
+         ranNothingAsRoot(item.status().reason());
+}
+
 }  // namespace glintwave

@@ -98,4 +98,9 @@ class RemovalItem {
   mutable ChangeChannel changes_;
 };
 
+// Whether a component's outcome says that its system-wide batch never ran with root rights (see
+// ranNothingAsRoot): nothing under the system folders was touched. Only privileged components can
+// end this way; a user-level failure never counts, whatever its reason.
+bool endedByAuthorisationRefusal(const RemovalItem& item);
+
 }  // namespace glintwave

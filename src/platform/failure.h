@@ -11,7 +11,7 @@ namespace glintwave {
 // operating system's code where there is one. Every service of the program speaks of its
 // failures with this one type: an action gives back an optional Failure (nothing on success), a
 // query a Result.
-struct Failure {
+struct [[nodiscard]] Failure {
   std::string message;
   std::error_code code = {};
 
@@ -21,7 +21,7 @@ struct Failure {
 // What a query gives: its value, or the Failure that kept it from giving one. It never holds
 // both, and it never stands for a failure with a value of its own type (an empty string, false).
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : content_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
   Result(Failure failure) : content_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)

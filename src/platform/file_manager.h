@@ -53,12 +53,12 @@ class FileManager {
   // removed itself and its target is left alone. Nothing on success; otherwise a Failure whose
   // message names the entry and the reason. An entry that vanishes while it is being removed
   // (someone else removed it first) is no failure: a check after the removal tells what is left.
-  virtual std::optional<Failure> removeItem(const std::string& path) = 0;
+  [[nodiscard]] virtual std::optional<Failure> removeItem(const std::string& path) = 0;
 
   // Removes like removeItem, and adds to `freedBytes` the space on disk of what it removed, counted
   // as diskUsage counts it, in the same walk; on a failure, what it had removed before it.
-  virtual std::optional<Failure> removeItemMeasuring(const std::string& path,
-                                                     std::uint64_t& freedBytes) = 0;
+  [[nodiscard]] virtual std::optional<Failure> removeItemMeasuring(const std::string& path,
+                                                                   std::uint64_t& freedBytes) = 0;
 
   // The space the entries at `paths` and everything below them take on disk, as `du -s -B1`
   // counts it: the blocks allocated to each file, folder and link (a sparse file's holes take
@@ -68,10 +68,10 @@ class FileManager {
   virtual Result<std::uint64_t> diskUsage(const std::vector<std::string>& paths) const = 0;
 
   // Removes a file or a link, never a folder: a folder at the path stays, with everything in it.
-  virtual std::optional<Failure> removeFile(const std::string& path) = 0;
+  [[nodiscard]] virtual std::optional<Failure> removeFile(const std::string& path) = 0;
 
   // Removes the folder only when it is empty; a folder that gained an entry meanwhile stays.
-  virtual std::optional<Failure> removeEmptyDirectory(const std::string& path) = 0;
+  [[nodiscard]] virtual std::optional<Failure> removeEmptyDirectory(const std::string& path) = 0;
 
   // Whether this file manager removes with root rights, so that it must not pass through a place
   // that other users could change.
@@ -79,12 +79,13 @@ class FileManager {
 
   // The first place on the way from "/" to `folder`, that folder included, that someone other
   // than root and the process's own user could change; nothing when the whole way is trusted.
-  virtual std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
+  [[nodiscard]] virtual std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
       const std::string& folder) const = 0;
 
   // The first mount point of another file system at `path` or below it, which a removal of
   // `path` would reach into; nothing when there is none.
-  virtual std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const = 0;
+  [[nodiscard]] virtual std::optional<UntrustedPlace> mountPointAtOrBelow(
+      const std::string& path) const = 0;
 };
 
 }  // namespace glintwave

@@ -37,6 +37,6 @@ std::string formatHelperReply(const HelperReply& reply);
 
 // The reply in `text`, the whole of the helper's standard output; nothing when it is not one
 // whole reply.
-std::optional<HelperReply> parseHelperReply(std::string_view text);
+[[nodiscard]] std::optional<HelperReply> parseHelperReply(std::string_view text);
 
 }  // namespace glintwave

@@ -15,7 +15,7 @@ class Trash {
   // Moves a file or folder to the Trash: an entry on the home folder's file system goes to the
   // home Trash, whose folders are created when missing. Nothing on success; otherwise why, and the
   // entry stays where it was. It may be called from any thread.
-  virtual std::optional<Failure> moveToTrash(const std::string& path) const = 0;
+  [[nodiscard]] virtual std::optional<Failure> moveToTrash(const std::string& path) const = 0;
 };
 
 }  // namespace glintwave

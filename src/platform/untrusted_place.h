@@ -7,7 +7,7 @@ namespace glintwave {
 // A place on the way to a folder that the process must not pass through when it removes entries
 // below that folder: someone other than root and the process's own user could change what the
 // way leads to.
-struct UntrustedPlace {
+struct [[nodiscard]] UntrustedPlace {
   enum class Kind {
     // A folder that is not root's or the process user's, or that its group or others may write;
     // or a link that is not root's or the process user's.

@@ -327,6 +327,46 @@ TEST(AccountOutcomes, TravelWholeOrNotAtAll) {
   EXPECT_EQ(decodeOutcomes(notANumber), std::nullopt);
 }
 
+// Every reason crosses the child's pipe by its name and comes back as it was sent, words and all.
+// The walk goes one past the last reason, which must have no name: a reason added after it that
+// did not take its place as the last fails here, where the child's answers that carry it would
+// otherwise be unreadable and their accounts reported failed after their removal ran.
+TEST(AccountOutcomes, EveryReasonTravelsByItsName) {
+  const int last = static_cast<int>(kLastFailureReason);
+  const std::string_view noName = reasonName(static_cast<ItemStatus::Reason>(-1));
+  for (int number = 0; number <= last + 1; ++number) {
+    const auto reason = static_cast<ItemStatus::Reason>(number);
+    if (number > last) {
+      EXPECT_EQ(reasonName(reason), noName)
+          << "reason " << number << " lies after kLastFailureReason";
+      continue;
+    }
+    const std::string name(reasonName(reason));
+    ASSERT_NE(name, noName) << number;
+    const std::vector<ComponentOutcome> outcomes = {
+        {"settings", true, true, ItemStatus::error(reason, "words of " + name)}};
+    const std::string bytes = encodeOutcomes(outcomes);
+    EXPECT_NE(bytes.find(std::to_string(name.size()) + ":" + name), std::string::npos) << bytes;
+    EXPECT_EQ(decodeOutcomes(bytes), outcomes) << name;
+  }
+}
+
+// A reason that no reason is called, the enum's number included, makes the answer unreadable.
+TEST(AccountOutcomes, AnUnknownReasonIsNoAnswer) {
+  const auto sent = ItemStatus::Reason::notFullyRemoved;
+  const std::string bytes = encodeOutcomes({{"settings", true, true, ItemStatus::error(sent)}});
+  const std::string name(reasonName(sent));
+  const std::string field = std::to_string(name.size()) + ":" + name;
+  ASSERT_NE(bytes.find(field), std::string::npos) << bytes;
+  for (const std::string& other :
+       {std::to_string(static_cast<int>(sent)), std::string("Not-Fully-Removed"),
+        std::string("not-fully-removed "), std::string("failed"), std::string()}) {
+    std::string changed = bytes;
+    changed.replace(changed.find(field), field.size(), std::to_string(other.size()) + ":" + other);
+    EXPECT_EQ(decodeOutcomes(changed), std::nullopt) << other;
+  }
+}
+
 // A child that is sent a request cut short, or with anything after its end, looks at nothing and
 // gives no answer, so that its account fails rather than passing for one with nothing installed.
 TEST(AccountRequests, OnlyAWholeRequestIsDone) {

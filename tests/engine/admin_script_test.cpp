@@ -176,13 +176,13 @@ TEST_F(AdminScriptTest, TheBridgeRejectsEveryOtherSourceForm) {
 TEST_F(AdminScriptTest, BridgeReportsMapToOutcomes) {
   // A report of a script that ran and failed, with either key possibly missing.
   const auto report = [](std::optional<long long> number, std::optional<std::string> message,
-                         ScriptFailure kind = ScriptFailure::scriptFailed) {
+                         FailureReason kind = FailureReason::scriptFailed) {
     ScriptExecution execution{.compiled = true, .error = std::nullopt};
     execution.error.emplace(ScriptErrorReport{number, std::move(message), kind});
     return execution;
   };
   const RootView view = {{"/Library/a", Presence::absent}, {"/Library/b", Presence::unknown}};
-  using enum ScriptFailure;
+  using enum FailureReason;
   struct Case {
     const char* name;
     ScriptExecution execution;
@@ -225,7 +225,7 @@ TEST_F(AdminScriptTest, RunAdminScriptHandsTheWrappedSourceToTheBridge) {
   testing::FakeBridge bridge;
   bridge.answer = {true, ScriptErrorReport{-128, std::nullopt}};
   EXPECT_EQ(runAdminScript("echo \"hi\"", bridge),
-            AdminResult::failed(ScriptFailure::authorisationCancelled, "", -128));
+            AdminResult::failed(FailureReason::authorisationCancelled, "", -128));
   EXPECT_EQ(bridge.sources,
             std::vector<std::string>{
                 "do shell script \"echo \\\"hi\\\"\" with administrator privileges"});

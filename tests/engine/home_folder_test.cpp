@@ -67,8 +67,9 @@ TEST_F(HomeFolderTest, AnyHomeReachesTheFileManagerVerbatimAndNeverTheScript) {
     PosixFileManager files;
     testing::FakeBridge bridge;
     testing::RealBridge shell;
-    // The recorded source is also run for real, so the system components go as well.
-    bridge.effect = [&] { shell.execute(bridge.sources.back()); };
+    // The recorded source is also run for real, so the system components go as well; what it
+    // left is judged on the disk below, as the fake bridge's own answer says.
+    bridge.effect = [&] { (void)shell.execute(bridge.sources.back()); };
     UninstallModel model(*home, files, bridge);
     if (!model.allFoundSelected())
       model.toggleSelectAll();

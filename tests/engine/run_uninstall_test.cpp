@@ -15,6 +15,7 @@
 #include "model/uninstall_model.h"
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/shell_script_bridge.h"
+#include "platform/privileged_exit_status.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/install.h"
@@ -175,7 +176,7 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
     // Components whose paths the user cannot examine after the batch.
     std::vector<std::string> unseenByUser = {};
   };
-  using enum ItemStatus::Reason;
+  using enum FailureReason;
   const ItemStatus someLeft = ItemStatus::error(filesLeft);
   const ItemStatus cancelled = ItemStatus::error(authorisationCancelled);
   const ItemStatus notPermitted = ItemStatus::error(scriptFailed, "rm: Operation not permitted");
@@ -204,13 +205,13 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
        {},
        refused,
        refused,
-       {true, ScriptErrorReport{kHelperRefusedStatus, std::nullopt, ScriptFailure::scriptRefused}},
+       {true, ScriptErrorReport{kHelperRefusedStatus, std::nullopt, FailureReason::scriptRefused}},
        kSystemComponents},
       {"no agent, even one already gone",
        {"aax"},
        ItemStatus::error(noAgent),
        ItemStatus::error(noAgent),
-       {true, ScriptErrorReport{kCannotStartStatus, std::nullopt, ScriptFailure::noAgent}}},
+       {true, ScriptErrorReport{kCannotStartStatus, std::nullopt, FailureReason::noAgent}}},
       // Gone or not, the two the user cannot look at are not called removed.
       {"success, and then the user cannot look at the two left",
        {"vst3", "aax"},
@@ -230,7 +231,7 @@ TEST_F(RunUninstallTest, PrivilegedStatusesFollowTheBatchAndWhatIsLeftOnDisk) {
        kRemoved,
        ItemStatus::error(couldNotAsk, "Refusing to render service to dead parents."),
        {true, ScriptErrorReport{kCannotStartStatus, "Refusing to render service to dead parents.",
-                                ScriptFailure::couldNotAsk}}},
+                                FailureReason::couldNotAsk}}},
   };
   auto ticked = kSystemComponents;
   ticked.push_back("settings");
@@ -281,7 +282,7 @@ TEST_F(RunUninstallTest, WhatABatchLeftIsJudgedWhereRootCanSeeIt) {
     Root root;
     ItemStatus expected;
   };
-  using enum ItemStatus::Reason;
+  using enum FailureReason;
   const Case cases[] = {
       {"no root view, gone to the user", User::seesNothing, Root::noView, kRemoved},
       {"no root view, the user cannot look", User::cannotLook, Root::noView,

@@ -140,7 +140,7 @@ TEST_F(SizesAndJournalTest, AWindowRemovalFreesWhatItMeasuredAndPutsEachComponen
 
 // How much is known of what a component freed, whatever became of it.
 TEST_F(SizesAndJournalTest, WhatWasFreedIsToldOnlyWhereItIsKnown) {
-  using enum ItemStatus::Reason;
+  using enum FailureReason;
   struct Case {
     const char* name;
     // Sets up the failure of the case on the fixture.

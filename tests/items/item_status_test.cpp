@@ -5,7 +5,7 @@
 namespace glintwave {
 namespace {
 
-using enum ItemStatus::Reason;
+using enum FailureReason;
 
 struct EqualityCase {
   const char* name;

@@ -15,6 +15,7 @@
 #include "platform/linux/posix_file_manager.h"
 #include "platform/linux/posix_process_launcher.h"
 #include "platform/linux/proc_own_executable.h"
+#include "platform/privileged_exit_status.h"
 #include "support/files.h"
 #include "support/scoped_environment.h"
 
@@ -133,7 +134,7 @@ TEST_F(ShellScriptBridgeTest, APruneLineKeepsAFolderWithAnUndecodableNameUnderAU
 
 TEST(LaunchFailureTest, PkexecsAndTheHelpersFailuresBecomeKindsAndTheScriptsStayItsOwn) {
   using enum PrivilegedLaunch;
-  using enum ScriptFailure;
+  using enum FailureReason;
   const std::string notAuthorized =
       "Error executing command as another user: Not authorized\n\n"
       "This incident has been reported.\n";

@@ -181,7 +181,7 @@ for kind, code in re.findall(r"case (\w+):|return \"([a-z-]+)\";", code_function
         code_of.update({waiting: code for waiting in pending})
         pending = []
 program_codes = set(code_of.values())
-refusal_source = read("src/app/authorisation_refusal.cpp")
+refusal_source = read("src/platform/failure_reason.cpp")
 refusals = re.search(r"switch \(reason\) \{(.*?)return true;", refusal_source, re.S).group(1)
 program_status_three = {code_of[kind] for kind in re.findall(r"case (\w+):", refusals)}
 

@@ -17,6 +17,7 @@ Result<std::uint64_t> diskUsage(const std::vector<std::string>& paths);
 // to `freedBytes` the blocks of each entry as it goes, each file with several hard links once.
 // An entry that is already gone when the walk reaches it is no failure. Nothing on success;
 // otherwise a Failure that names `path` and the reason, `freedBytes` then holding what went before.
-std::optional<Failure> removeMeasuring(const std::string& path, std::uint64_t& freedBytes);
+[[nodiscard]] std::optional<Failure> removeMeasuring(const std::string& path,
+                                                     std::uint64_t& freedBytes);
 
 }  // namespace glintwave

@@ -8,7 +8,7 @@ namespace glintwave {
 // holds no state of its own.
 class GioTrash final : public Trash {
  public:
-  std::optional<Failure> moveToTrash(const std::string& path) const override;
+  [[nodiscard]] std::optional<Failure> moveToTrash(const std::string& path) const override;
 };
 
 }  // namespace glintwave

@@ -18,15 +18,17 @@ class PosixFileManager final : public FileManager {
   bool directoryExists(const std::string& path) const override;
   std::optional<std::vector<std::string>> contentsOfDirectory(
       const std::string& path) const override;
-  std::optional<Failure> removeItem(const std::string& path) override;
-  std::optional<Failure> removeItemMeasuring(const std::string& path,
-                                             std::uint64_t& freedBytes) override;
+  [[nodiscard]] std::optional<Failure> removeItem(const std::string& path) override;
+  [[nodiscard]] std::optional<Failure> removeItemMeasuring(const std::string& path,
+                                                           std::uint64_t& freedBytes) override;
   Result<std::uint64_t> diskUsage(const std::vector<std::string>& paths) const override;
-  std::optional<Failure> removeFile(const std::string& path) override;
-  std::optional<Failure> removeEmptyDirectory(const std::string& path) override;
+  [[nodiscard]] std::optional<Failure> removeFile(const std::string& path) override;
+  [[nodiscard]] std::optional<Failure> removeEmptyDirectory(const std::string& path) override;
   bool removesWithRootRights() const override;
-  std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(const std::string& folder) const override;
-  std::optional<UntrustedPlace> mountPointAtOrBelow(const std::string& path) const override;
+  [[nodiscard]] std::optional<UntrustedPlace> untrustedPlaceOnTheWayTo(
+      const std::string& folder) const override;
+  [[nodiscard]] std::optional<UntrustedPlace> mountPointAtOrBelow(
+      const std::string& path) const override;
 
  private:
   const MountSnapshot* mounts_ = nullptr;

@@ -34,22 +34,22 @@ enum class LineMatch { whole, start };
 struct PkexecFailure {
   std::string_view line;
   LineMatch match;
-  ScriptFailure kind;
+  FailureReason kind;
 };
 
 constexpr PkexecFailure kPkexecFailures[] = {
     {"Error executing command as another user: Not authorized", LineMatch::whole,
-     ScriptFailure::authorisationFailed},
+     FailureReason::authorisationFailed},
     {"Error executing command as another user: No authentication agent found.", LineMatch::whole,
-     ScriptFailure::noAgent},
+     FailureReason::noAgent},
     // With no agent in the session pkexec tries one of its own on the controlling terminal,
     // which a program started from the desktop does not have.
-    {"Error creating textual authentication agent: ", LineMatch::start, ScriptFailure::noAgent},
-    {"Error registering local authentication agent: ", LineMatch::start, ScriptFailure::noAgent},
-    {"Error getting authority: ", LineMatch::start, ScriptFailure::noAuthority},
+    {"Error creating textual authentication agent: ", LineMatch::start, FailureReason::noAgent},
+    {"Error registering local authentication agent: ", LineMatch::start, FailureReason::noAgent},
+    {"Error getting authority: ", LineMatch::start, FailureReason::noAuthority},
     // The setuid bit means nothing to a process that may gain no privileges (no_new_privs), as in
     // Flatpak, bubblewrap and many containers.
-    {"pkexec must be setuid root", LineMatch::whole, ScriptFailure::noPromptInSandbox},
+    {"pkexec must be setuid root", LineMatch::whole, FailureReason::noPromptInSandbox},
 };
 
 // How pkexec's own lines on its error output begin (polkit 122), for the failures that have no
@@ -74,7 +74,7 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-std::optional<ScriptFailure> pkexecFailureKind(std::string_view line) {
+std::optional<FailureReason> pkexecFailureKind(std::string_view line) {
   for (const auto& failure : kPkexecFailures) {
     const bool matches =
         failure.match == LineMatch::whole ? line == failure.line : line.starts_with(failure.line);
@@ -121,8 +121,8 @@ PrivilegedCommand privilegedCommand(std::string script, const OwnExecutable& own
 ScriptErrorReport startFailure(const PrivilegedCommand& command, const Failure& failure) {
   if (command.launch != PrivilegedLaunch::direct &&
       failure.code == std::errc::no_such_file_or_directory)
-    return {kCannotStartStatus, failure.message, ScriptFailure::pkexecMissing};
-  return {kCannotStartStatus, failure.message, ScriptFailure::scriptFailed};
+    return {kCannotStartStatus, failure.message, FailureReason::pkexecMissing};
+  return {kCannotStartStatus, failure.message, FailureReason::scriptFailed};
 }
 
 // Root's view of what the script left, from the helper's reply: an empty view when the reply was
@@ -201,16 +201,16 @@ std::optional<LaunchFailure> launchFailure(PrivilegedLaunch launch, int exitStat
   if (launch == PrivilegedLaunch::direct)
     return std::nullopt;
   if (launch == PrivilegedLaunch::pkexecHelper && exitStatus == kHelperRefusedStatus)
-    return LaunchFailure{ScriptFailure::scriptRefused, std::nullopt};
+    return LaunchFailure{FailureReason::scriptRefused, std::nullopt};
   // The helper names the place it refused in its reply.
   if (launch == PrivilegedLaunch::pkexecHelper &&
       (exitStatus == kHelperUntrustedPlaceStatus || exitStatus == kHelperUncheckablePlaceStatus ||
        exitStatus == kHelperMountInsideStatus)) {
     const auto reply = parseHelperReply(output);
-    const ScriptFailure kind =
-        exitStatus == kHelperUntrustedPlaceStatus ? ScriptFailure::changeablePlace
-        : exitStatus == kHelperMountInsideStatus  ? ScriptFailure::mountInside
-                                                  : ScriptFailure::uncheckablePlace;
+    const FailureReason kind =
+        exitStatus == kHelperUntrustedPlaceStatus ? FailureReason::changeablePlace
+        : exitStatus == kHelperMountInsideStatus  ? FailureReason::mountInside
+                                                  : FailureReason::uncheckablePlace;
     return LaunchFailure{kind, reply ? reply->place : std::nullopt};
   }
   if (exitStatus != kCannotStartStatus)
@@ -225,7 +225,7 @@ std::optional<LaunchFailure> launchFailure(PrivilegedLaunch launch, int exitStat
   const auto pkexecLine = std::ranges::find_if(lines, isPkexecLine);
   if (pkexecLine == lines.end())
     return std::nullopt;
-  return LaunchFailure{ScriptFailure::couldNotAsk, std::string(*pkexecLine)};
+  return LaunchFailure{FailureReason::couldNotAsk, std::string(*pkexecLine)};
 }
 
 ScriptExecution ShellScriptBridge::execute(const std::string& source) {
@@ -252,12 +252,13 @@ ScriptExecution ShellScriptBridge::execute(const std::string& source) {
     if (command.launch != PrivilegedLaunch::direct && code == kPkexecDismissedStatus) {
       return {.compiled = true,
               .error = ScriptErrorReport{kUserCancelledErrorNumber, std::nullopt,
-                                         ScriptFailure::authorisationCancelled}};
+                                         FailureReason::authorisationCancelled}};
     }
     if (auto failure =
             launchFailure(command.launch, code, finished->errorOutput, finished->output)) {
-      // A failure of pkexec with no kind of its own may come after pkexec started the program.
-      const bool mayHaveRun = failure->kind == ScriptFailure::couldNotAsk;
+      // A failure of pkexec with no kind of its own may come after pkexec started the program,
+      // whose reply then tells what root left.
+      const bool mayHaveRun = !ranNothingAsRoot(failure->kind);
       return {.compiled = true,
               .error = ScriptErrorReport{code, std::move(failure->words), failure->kind},
               .rootView = mayHaveRun ? rootView() : std::nullopt};

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure_reason.h"
 #include "platform/own_executable.h"
 #include "platform/process_launcher.h"
 #include "platform/scripting_bridge.h"
@@ -35,8 +36,8 @@ std::optional<std::string> installedHelper(const std::string& programPath,
 // How a privileged run failed before its script could run, by kind, with the words that go with
 // it: pkexec's own line for a failure of pkexec that has no kind of its own, the place that the
 // helper named in its reply (`output`) when it refused one.
-struct LaunchFailure {
-  ScriptFailure kind;
+struct [[nodiscard]] LaunchFailure {
+  FailureReason kind;
   std::optional<std::string> words;
 
   bool operator==(const LaunchFailure&) const = default;
@@ -46,9 +47,9 @@ struct LaunchFailure {
 // no authentication agent, no polkit authority, no prompt inside a sandbox, another failure of
 // pkexec, or the helper refusing the script or a place on the way. Nothing when the exit status
 // and error output are the script's own.
-std::optional<LaunchFailure> launchFailure(PrivilegedLaunch launch, int exitStatus,
-                                           std::string_view errorOutput,
-                                           std::string_view output = {});
+[[nodiscard]] std::optional<LaunchFailure> launchFailure(PrivilegedLaunch launch, int exitStatus,
+                                                         std::string_view errorOutput,
+                                                         std::string_view output = {});
 
 // Runs privileged sources with /bin/sh: directly when the process already has root rights,
 // otherwise through pkexec, which asks for an administrator's authorisation once, for the

@@ -1,9 +1,9 @@
-#include "app/authorisation_refusal.h"
+#include "platform/failure_reason.h"
 
 namespace glintwave {
 
-bool isAuthorisationRefusal(ItemStatus::Reason reason) {
-  using enum ItemStatus::Reason;
+bool ranNothingAsRoot(FailureReason reason) {
+  using enum FailureReason;
   switch (reason) {
     case authorisationCancelled:
     case authorisationFailed:
@@ -29,9 +29,16 @@ bool isAuthorisationRefusal(ItemStatus::Reason reason) {
   return false;
 }
 
-bool endedByAuthorisationRefusal(const RemovalItem& item) {
-  return item.requiresAdmin() && item.status().isError() &&
-         isAuthorisationRefusal(item.status().reason());
+FailureReason refusalAt(UntrustedPlace::Kind kind) {
+  switch (kind) {
+    case UntrustedPlace::Kind::changeableByOthers:
+      return FailureReason::changeablePlace;
+    case UntrustedPlace::Kind::anotherFileSystem:
+      return FailureReason::mountInside;
+    case UntrustedPlace::Kind::uncheckable:
+      break;
+  }
+  return FailureReason::uncheckablePlace;
 }
 
 }  // namespace glintwave

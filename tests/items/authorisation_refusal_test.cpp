@@ -4,7 +4,7 @@
 // script) and follow it through the removal run and the command line to the exit status and the
 // JSON report's code.
 
-#include "app/authorisation_refusal.h"
+#include "items/removal_item.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "model/uninstall_model.h"
 #include "platform/helper_reply.h"
 #include "platform/linux/shell_script_bridge.h"
+#include "platform/privileged_exit_status.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
@@ -71,7 +72,7 @@ std::vector<BatchCase> batchCases() {
       {"inside_a_sandbox", pkexec("pkexec must be setuid root"), refused, "no-prompt-in-sandbox"},
       {"pkexec_not_installed",
        {kCannotStartStatus, "Could not start /usr/bin/pkexec: No such file or directory",
-        ScriptFailure::pkexecMissing},
+        FailureReason::pkexecMissing},
        refused,
        "pkexec-missing"},
       {"helper_refused", launchReport(pkexecHelper, kHelperRefusedStatus, "refused"), refused,
@@ -164,7 +165,7 @@ TEST(AuthorisationRefusal, NeverCountsAUserLevelRow) {
                     .defaultSelected = true},
                    files);
   item.setStatus(ItemStatus::error(ItemStatus::Reason::changeablePlace, folder.path()));
-  EXPECT_TRUE(isAuthorisationRefusal(item.status().reason()));
+  EXPECT_TRUE(ranNothingAsRoot(item.status().reason()));
   EXPECT_FALSE(endedByAuthorisationRefusal(item));
 }
 
