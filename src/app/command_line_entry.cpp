@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -53,7 +52,7 @@ int runCommandLine(int& argc, char** argv, const CommandLine& line) {
 int reportNoDisplay(int& argc, char** argv) {
   QCoreApplication application(argc, argv);
   const Translations translations(QLocale::system());
-  std::cerr << CommandLineMessages::noDisplay() << '\n';
+  PosixStandardStreams().messages() << CommandLineMessages::noDisplay() << '\n';
   return static_cast<int>(ExitStatus::usage);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "cli/command_line_messages.h"
 #include "cli/json_report.h"
@@ -30,6 +31,29 @@ bool isSelectedOrUnexaminable(const ComponentReport::Line& line) {
 // The report as the command asks for it: one JSON object, or the table.
 std::string written(const ComponentReport& report, const CommandLine& line) {
   return line.json() ? jsonReport(report) : tableReport(report);
+}
+
+// Whether the account was refused, failed, or failed to remove one of its components.
+bool failed(const AccountOutcome& outcome) {
+  return outcome.state == AccountOutcome::State::refused ||
+         outcome.state == AccountOutcome::State::failed ||
+         std::ranges::any_of(outcome.components,
+                             [](const auto& component) { return component.status.isError(); });
+}
+
+// Gives the account's components the sizes they had when `probed` looked, which stay with them in
+// the final report.
+void keepProbedSizes(AccountOutcome& account, const std::vector<AccountOutcome>& probed) {
+  const auto before = std::ranges::find(probed, account.account.uid,
+                                        [](const auto& outcome) { return outcome.account.uid; });
+  if (before == probed.end())
+    return;
+  for (auto& component : account.components) {
+    const auto measured =
+        std::ranges::find(before->components, component.name, &ComponentOutcome::name);
+    if (measured != before->components.end())
+      component.size = measured->size;
+  }
 }
 
 bool chosen(const CommandLine& line, const RemovalItem& item) {
@@ -111,11 +135,21 @@ std::optional<ExitStatus> CommandLineFrontEnd::chooseAccounts(const CommandLine&
   return std::nullopt;
 }
 
+void CommandLineFrontEnd::forEachAccount(const std::vector<std::string>& names, AccountWork work,
+                                         const std::function<void(AccountOutcome&)>& each) {
+  if (!accounts_)
+    return;
+  for (const auto& account : *accounts_) {
+    AccountOutcome outcome = accountRun_->perform(account, names, work);
+    each(outcome);
+  }
+}
+
 std::vector<AccountOutcome> CommandLineFrontEnd::forEachAccount(
     const std::vector<std::string>& names, AccountWork work) {
   std::vector<AccountOutcome> outcomes;
-  for (const auto& account : accounts_.value_or(std::vector<Account>{}))
-    outcomes.push_back(accountRun_->perform(account, names, work));
+  forEachAccount(names, work,
+                 [&outcomes](AccountOutcome& outcome) { outcomes.push_back(std::move(outcome)); });
   return outcomes;
 }
 
@@ -125,6 +159,39 @@ ComponentReport CommandLineFrontEnd::report(ComponentReport::Stage stage,
   if (accounts_)
     report.addAccounts(outcomes);
   return report;
+}
+
+CommandLineFrontEnd::AccountsTally CommandLineFrontEnd::reportAccounts(
+    const CommandLine& line, ComponentReport::Stage stage, const std::vector<std::string>& names,
+    AccountWork work, const std::vector<AccountOutcome>& probed) {
+  ComponentReport whole = report(stage, {});
+  const bool streams = line.json() && whole.withAccounts();
+  AccountsTally tally{.freed = whole.freedBytes()};
+  std::vector<AccountOutcome> kept;
+  bool first = true;
+  if (streams)
+    console_.output << jsonReportHead(whole);
+  forEachAccount(names, work, [&](AccountOutcome& outcome) {
+    keepProbedSizes(outcome, probed);
+    if (work == AccountWork::remove)
+      recordAccount(outcome);
+    const auto block = ComponentReport::accountBlock(outcome, stage);
+    tally.anyFailed = tally.anyFailed || failed(outcome);
+    tally.freed =
+        tally.freed && block.freed ? std::optional(*tally.freed + *block.freed) : std::nullopt;
+    if (streams)
+      console_.output << jsonAccount(block, std::exchange(first, false));
+    else
+      kept.push_back(std::move(outcome));
+  });
+  if (streams) {
+    console_.output << jsonReportTail(!first, tally.freed);
+  } else {
+    if (whole.withAccounts())
+      whole.addAccounts(kept);
+    console_.output << written(whole, line);
+  }
+  return tally;
 }
 
 void CommandLineFrontEnd::measureSizes() {
@@ -141,10 +208,8 @@ ExitStatus CommandLineFrontEnd::list(const CommandLine& line) {
   for (const auto& item : model_.items())
     item->setSelected(false);
   measureSizes();
-  const auto outcomes = forEachAccount({}, AccountWork::probe);
-  const ComponentReport listing = report(ComponentReport::Stage::probed, outcomes);
-  console_.output << written(listing, line);
-  return outcome(line, outcomes);
+  const auto tally = reportAccounts(line, ComponentReport::Stage::probed, {}, AccountWork::probe);
+  return outcome(line, tally.anyFailed);
 }
 
 ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
@@ -158,22 +223,25 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
   const bool asks = line.dryRun() || !line.assumeYes();
   if (asks)
     measureSizes();
+  if (line.dryRun() && line.json()) {
+    const auto tally =
+        reportAccounts(line, ComponentReport::Stage::probed, names, AccountWork::probe);
+    return outcome(line, tally.anyFailed);
+  }
   const auto probed =
       asks ? forEachAccount(names, AccountWork::probe) : std::vector<AccountOutcome>{};
   const ComponentReport preview = report(ComponentReport::Stage::probed, probed);
   const std::size_t count = preview.selectedCount();
 
   if (line.dryRun()) {
-    if (line.json()) {
-      console_.output << jsonReport(preview);
-    } else if (count == 0) {
+    if (count == 0) {
       console_.messages << CommandLineMessages::nothingToRemove() << '\n';
       console_.output << tableReport(preview, isSelectedOrUnexaminable);
     } else {
       console_.messages << CommandLineMessages::wouldBeRemoved() << '\n';
       console_.output << tableReport(preview, isSelectedOrUnexaminable);
     }
-    return outcome(line, probed);
+    return outcome(line, std::ranges::any_of(probed, failed));
   }
 
   if (count > 0 && !line.assumeYes()) {
@@ -195,53 +263,41 @@ ExitStatus CommandLineFrontEnd::remove(const CommandLine& line) {
     console_.messages << CommandLineMessages::needsAdministrator() << '\n';
   removalRan_ = true;
   model_.runUninstall();
-  auto removed = forEachAccount(names, AccountWork::remove);
-  // The sizes an account's components had when probed stay with them in the final report.
-  for (auto& account : removed) {
-    const auto before = std::ranges::find(probed, account.account.uid,
-                                          [](const auto& outcome) { return outcome.account.uid; });
-    if (before == probed.end())
-      continue;
-    for (auto& component : account.components) {
-      const auto measured =
-          std::ranges::find(before->components, component.name, &ComponentOutcome::name);
-      if (measured != before->components.end())
-        component.size = measured->size;
-    }
-  }
-  const ComponentReport finished = report(ComponentReport::Stage::finished, removed);
-  console_.output << written(finished, line);
-  const ExitStatus status = outcome(line, removed);
-  record(removed, finished, status);
+  if (journal_)
+    journal_->recordItems(model_.items());
+  const auto tally =
+      reportAccounts(line, ComponentReport::Stage::finished, names, AccountWork::remove, probed);
+  const ExitStatus status = outcome(line, tally.anyFailed);
+  recordRun(tally.freed, status);
   return status;
 }
 
-void CommandLineFrontEnd::record(const std::vector<AccountOutcome>& outcomes,
-                                 const ComponentReport& finished, ExitStatus status) {
+void CommandLineFrontEnd::recordAccount(const AccountOutcome& account) {
   if (!journal_)
     return;
-  journal_->recordItems(model_.items());
-  for (const auto& account : outcomes) {
-    const auto definitions = homeComponentDefinitions(account.account.home);
-    for (const auto& component : account.components) {
-      const auto kind = component.status.kind();
-      if (kind != ItemStatus::Kind::removed && kind != ItemStatus::Kind::error)
-        continue;
-      const auto definition =
-          std::ranges::find(definitions, component.name, &RemovalItem::Definition::name);
-      journal_->recordComponent({.name = component.name,
-                                 .paths = definition == definitions.end()
-                                              ? std::vector<std::string>{}
-                                              : definition->paths,
-                                 .account = account.account.name,
-                                 .accountUid = account.account.uid,
-                                 .status = component.status,
-                                 .freedBytes = component.freed,
-                                 .ranAs = account.account.name,
-                                 .ranAsUid = account.account.uid});
-    }
+  const auto definitions = homeComponentDefinitions(account.account.home);
+  for (const auto& component : account.components) {
+    const auto kind = component.status.kind();
+    if (kind != ItemStatus::Kind::removed && kind != ItemStatus::Kind::error)
+      continue;
+    const auto definition =
+        std::ranges::find(definitions, component.name, &RemovalItem::Definition::name);
+    journal_->recordComponent(
+        {.name = component.name,
+         .paths = definition == definitions.end() ? std::vector<std::string>{} : definition->paths,
+         .account = account.account.name,
+         .accountUid = account.account.uid,
+         .status = component.status,
+         .freedBytes = component.freed,
+         .ranAs = account.account.name,
+         .ranAsUid = account.account.uid});
   }
-  journal_->recordRun(finished.freedBytes(), status != ExitStatus::success);
+}
+
+void CommandLineFrontEnd::recordRun(std::optional<std::uint64_t> freed, ExitStatus status) {
+  if (!journal_)
+    return;
+  journal_->recordRun(freed, status != ExitStatus::success);
   // Logging never decides a removal; it is only said, once, that none of it is on record.
   if (!journal_->everyEntryWritten())
     console_.messages << CommandLineMessages::nothingJournaled() << '\n';
@@ -260,18 +316,11 @@ bool CommandLineFrontEnd::confirmed(const ComponentReport& report) {
   return isYes(answer);
 }
 
-ExitStatus CommandLineFrontEnd::outcome(const CommandLine& line,
-                                        const std::vector<AccountOutcome>& outcomes) const {
+ExitStatus CommandLineFrontEnd::outcome(const CommandLine& line, bool accountFailed) const {
   const auto& items = model_.items();
   if (std::ranges::any_of(items,
                           [](const auto& item) { return endedByAuthorisationRefusal(*item); }))
     return ExitStatus::notAuthorised;
-  const bool accountFailed = std::ranges::any_of(outcomes, [](const AccountOutcome& outcome) {
-    return outcome.state == AccountOutcome::State::refused ||
-           outcome.state == AccountOutcome::State::failed ||
-           std::ranges::any_of(outcome.components,
-                               [](const auto& component) { return component.status.isError(); });
-  });
   if (model_.hadFailures() || accountFailed)
     return ExitStatus::failure;
   // A component the command concerns that could not be examined may still be installed.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -52,23 +54,42 @@ class CommandLineFrontEnd {
   ExitStatus remove(const CommandLine& line);
   // The accounts the command names, or the exit status that ends it when they cannot be had.
   std::optional<ExitStatus> chooseAccounts(const CommandLine& line);
-  // Does `work` for every chosen account's home components among `names`.
+  // What the command still needs of the accounts once their blocks are written: whether one of
+  // them failed, and what the whole run freed (nothing when any part of it is not known).
+  struct AccountsTally {
+    bool anyFailed = false;
+    std::optional<std::uint64_t> freed;
+  };
+
+  // Does `work` for every chosen account's home components among `names`, handing each outcome to
+  // `each` as its account's run ends.
+  void forEachAccount(const std::vector<std::string>& names, AccountWork work,
+                      const std::function<void(AccountOutcome&)>& each);
   std::vector<AccountOutcome> forEachAccount(const std::vector<std::string>& names,
                                              AccountWork work);
   // A report of the model's components and, when the command names accounts, of `outcomes`.
   ComponentReport report(ComponentReport::Stage stage,
                          const std::vector<AccountOutcome>& outcomes) const;
+  // Writes the report, at `stage`, of the model's components and of every chosen account's
+  // outcome of `work`, with the sizes `probed` found: as JSON, each account's block as soon as its
+  // run ends, so that a run over many accounts holds one account at a time; as the table, which
+  // lines up every account's rows, once all have ended. A removal's components go on record as
+  // each account ends.
+  AccountsTally reportAccounts(const CommandLine& line, ComponentReport::Stage stage,
+                               const std::vector<std::string>& names, AccountWork work,
+                               const std::vector<AccountOutcome>& probed = {});
   // Measures each of the model's installed components for the reports.
   void measureSizes();
-  // Puts what the removal did on record: each component acted on, then the run.
-  void record(const std::vector<AccountOutcome>& outcomes, const ComponentReport& finished,
-              ExitStatus status);
+  // Puts an account's removal on record: each of its components acted on.
+  void recordAccount(const AccountOutcome& account);
+  // Puts the end of the run on record, after every component.
+  void recordRun(std::optional<std::uint64_t> freed, ExitStatus status);
   // Asks on the terminal whether the selected components may go.
   bool confirmed(const ComponentReport& report);
   // The exit status once the command has run: the authorisation refused, a failure of the model
   // or of an account, or a component `line` concerns that could not be examined, so it may be
   // installed.
-  ExitStatus outcome(const CommandLine& line, const std::vector<AccountOutcome>& outcomes) const;
+  ExitStatus outcome(const CommandLine& line, bool accountFailed) const;
 
   UninstallModel& model_;
   AccountRun* accountRun_;

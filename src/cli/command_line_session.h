@@ -19,10 +19,11 @@ struct CommandLineServices {
 };
 
 // Runs the command line for `line` with `services` and returns the process's exit status. The
-// front end's questions and notes go to standard error as they come; its report is kept until the
-// end and written to standard output in one go, so that this one write decides whether it arrived.
-// When it did not, a sentence on standard error says why and whether the removal ran, and the
-// status is ExitStatus::reportLost.
+// front end's questions and notes go to standard error as they come; its report goes to standard
+// output in pieces of ReportOutput::kPiece bytes as it grows (a smaller one in one write, at the
+// end), and every write decides whether it arrived. When one did not, the run still ends as it
+// would have, a sentence on standard error says why and whether the removal ran, and the status
+// is ExitStatus::reportLost.
 int runCommandLineSession(const CommandLine& line, const CommandLineServices& services);
 
 }  // namespace glintwave

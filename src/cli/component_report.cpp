@@ -101,38 +101,42 @@ ComponentReport::ComponentReport(const UninstallModel& model, Stage stage, const
 
 void ComponentReport::addAccounts(const std::vector<AccountOutcome>& outcomes) {
   withAccounts_ = true;
-  for (const auto& outcome : outcomes) {
-    const bool examined = outcome.state == AccountOutcome::State::examined;
-    AccountBlock block{.account = outcome.account,
-                       .state = outcome.state,
-                       .status = std::string(accountStatusWord(outcome.state)),
-                       .reason = examined ? std::nullopt : std::optional(outcome.reason),
-                       .code = examined ? std::nullopt : accountCode(outcome.cause),
-                       .lines = {}};
-    const auto definitions = homeComponentDefinitions(outcome.account.home);
-    for (const auto& component : outcome.components) {
-      const auto definition =
-          std::ranges::find(definitions, component.name, &RemovalItem::Definition::name);
-      if (definition == definitions.end())
-        continue;
-      block.lines.push_back({.name = component.name,
-                             .title = definition->title,
-                             .paths = definition->paths,
-                             .system = false,
-                             .found = component.found,
-                             .selected = component.selected && component.found,
-                             .status = statusWord(component.found, component.status, stage_),
-                             .reason = reasonOf(component.status),
-                             .code = codeOf(component.status),
-                             .size = component.size,
-                             .freed = stage_ == Stage::finished ? component.freed : std::nullopt});
-    }
-    // An account refused or left out lost nothing; one whose removal ended without a whole
-    // report may have lost anything.
-    if (stage_ == Stage::finished && outcome.state != AccountOutcome::State::failed)
-      block.freed = totalFreed(block.lines);
-    accounts_.push_back(std::move(block));
+  for (const auto& outcome : outcomes)
+    accounts_.push_back(accountBlock(outcome, stage_));
+}
+
+ComponentReport::AccountBlock ComponentReport::accountBlock(const AccountOutcome& outcome,
+                                                            Stage stage) {
+  const bool examined = outcome.state == AccountOutcome::State::examined;
+  AccountBlock block{.account = outcome.account,
+                     .state = outcome.state,
+                     .status = std::string(accountStatusWord(outcome.state)),
+                     .reason = examined ? std::nullopt : std::optional(outcome.reason),
+                     .code = examined ? std::nullopt : accountCode(outcome.cause),
+                     .lines = {}};
+  const auto definitions = homeComponentDefinitions(outcome.account.home);
+  for (const auto& component : outcome.components) {
+    const auto definition =
+        std::ranges::find(definitions, component.name, &RemovalItem::Definition::name);
+    if (definition == definitions.end())
+      continue;
+    block.lines.push_back({.name = component.name,
+                           .title = definition->title,
+                           .paths = definition->paths,
+                           .system = false,
+                           .found = component.found,
+                           .selected = component.selected && component.found,
+                           .status = statusWord(component.found, component.status, stage),
+                           .reason = reasonOf(component.status),
+                           .code = codeOf(component.status),
+                           .size = component.size,
+                           .freed = stage == Stage::finished ? component.freed : std::nullopt});
   }
+  // An account refused or left out lost nothing; one whose removal ended without a whole report
+  // may have lost anything.
+  if (stage == Stage::finished && outcome.state != AccountOutcome::State::failed)
+    block.freed = totalFreed(block.lines);
+  return block;
 }
 
 std::size_t ComponentReport::selectedCount() const {

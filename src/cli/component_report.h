@@ -68,6 +68,8 @@ class ComponentReport {
   // Adds a block per account, in the given order. A report with accounts is of version 2: its
   // components are the model's (the system components), and each account carries its own.
   void addAccounts(const std::vector<AccountOutcome>& outcomes);
+  // The block of one account's outcome, at `stage`, as addAccounts adds it.
+  static AccountBlock accountBlock(const AccountOutcome& outcome, Stage stage);
 
   const std::vector<Line>& lines() const { return lines_; }
   const std::vector<AccountBlock>& accounts() const { return accounts_; }

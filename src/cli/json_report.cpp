@@ -43,25 +43,34 @@ std::string jsonLines(const std::vector<ComponentReport::Line>& lines, std::stri
 }  // namespace
 
 std::string jsonReport(const ComponentReport& report) {
-  std::string text = report.withAccounts() ? "{\"version\": 2, " : "{\"version\": 1, ";
-  text += "\"components\": " + jsonLines(report.lines(), "\n  ");
-  const std::string freed = ", \"freed\": " + jsonBytes(report.freedBytes());
-  if (!report.withAccounts())
-    return text + freed + "}\n";
-  text += ",\n\"accounts\": [";
-  for (std::size_t i = 0; i < report.accounts().size(); ++i) {
-    const ComponentReport::AccountBlock& block = report.accounts()[i];
-    text += i == 0 ? "\n  " : ",\n  ";
-    text += "{\"name\": " + jsonString(block.account.name) +
-            ", \"uid\": " + std::to_string(block.account.uid) +
-            ", \"home\": " + jsonString(block.account.home) +
-            ", \"status\": " + jsonString(block.status) +
-            ", \"reason\": " + (block.reason ? jsonString(*block.reason) : "null") +
-            ", \"code\": " + (block.code ? jsonString(*block.code) : "null") +
-            ", \"components\": " + jsonLines(block.lines, "\n    ") +
-            ", \"freed\": " + jsonBytes(block.freed) + "}";
+  if (!report.withAccounts()) {
+    return "{\"version\": 1, \"components\": " + jsonLines(report.lines(), "\n  ") +
+           ", \"freed\": " + jsonBytes(report.freedBytes()) + "}\n";
   }
-  return text + (report.accounts().empty() ? "]" : "\n]") + freed + "}\n";
+  std::string text = jsonReportHead(report);
+  for (std::size_t i = 0; i < report.accounts().size(); ++i)
+    text += jsonAccount(report.accounts()[i], i == 0);
+  return text + jsonReportTail(!report.accounts().empty(), report.freedBytes());
+}
+
+std::string jsonReportHead(const ComponentReport& report) {
+  return "{\"version\": 2, \"components\": " + jsonLines(report.lines(), "\n  ") +
+         ",\n\"accounts\": [";
+}
+
+std::string jsonAccount(const ComponentReport::AccountBlock& block, bool first) {
+  return std::string(first ? "\n  " : ",\n  ") + "{\"name\": " + jsonString(block.account.name) +
+         ", \"uid\": " + std::to_string(block.account.uid) +
+         ", \"home\": " + jsonString(block.account.home) +
+         ", \"status\": " + jsonString(block.status) +
+         ", \"reason\": " + (block.reason ? jsonString(*block.reason) : "null") +
+         ", \"code\": " + (block.code ? jsonString(*block.code) : "null") +
+         ", \"components\": " + jsonLines(block.lines, "\n    ") +
+         ", \"freed\": " + jsonBytes(block.freed) + "}";
+}
+
+std::string jsonReportTail(bool anyAccount, std::optional<std::uint64_t> freed) {
+  return std::string(anyAccount ? "\n]" : "]") + ", \"freed\": " + jsonBytes(freed) + "}\n";
 }
 
 }  // namespace glintwave

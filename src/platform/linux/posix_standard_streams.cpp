@@ -56,4 +56,20 @@ std::optional<std::error_code> PosixStandardStreams::writeAll(StandardStream str
   return glintwave::writeAll(descriptorOf(stream), text);
 }
 
+std::istream& PosixStandardStreams::input() {
+  if (!input_) {
+    inputBuffer_.emplace(stdin);
+    input_.emplace(&*inputBuffer_);
+  }
+  return *input_;
+}
+
+std::ostream& PosixStandardStreams::messages() {
+  if (!messages_) {
+    messagesBuffer_.emplace(stderr);
+    messages_.emplace(&*messagesBuffer_);
+  }
+  return *messages_;
+}
+
 }  // namespace glintwave

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <ext/stdio_sync_filebuf.h>
+
+#include <cstdio>
+#include <istream>
+#include <optional>
+#include <ostream>
+
 #include "platform/standard_streams.h"
 
 namespace glintwave {
@@ -18,6 +25,17 @@ class PosixStandardStreams final : public StandardStreams {
 
   bool isTerminal(StandardStream stream) const override;
   std::optional<std::error_code> writeAll(StandardStream stream, std::string_view text) override;
+  // Made on first use, over C's stdin and stderr, so that a process that never asks for them (the
+  // window) does not start the C++ standard streams and their locale.
+  std::istream& input() override;
+  std::ostream& messages() override;
+
+ private:
+  using Buffer = __gnu_cxx::stdio_sync_filebuf<char>;
+  std::optional<Buffer> inputBuffer_;
+  std::optional<std::istream> input_;
+  std::optional<Buffer> messagesBuffer_;
+  std::optional<std::ostream> messages_;
 };
 
 }  // namespace glintwave
