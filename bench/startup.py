@@ -14,8 +14,9 @@ import statistics
 import subprocess
 import sys
 
-TIME_GOAL = 1.15
-MEMORY_GOAL = 1.15
+# Against the window with the same texts in the same fonts: what the program adds to showing them.
+TIME_GOAL = 1.10
+MEMORY_GOAL = 1.05
 
 
 def start_xvfb():
@@ -86,10 +87,10 @@ def main():
         print(f"  against {label}:")
         print(f"    first frame  {spread(time_ratios)}")
         print(f"    peak RSS     {spread(memory_ratios)}")
-        if baseline == "bare":
+        if baseline == "text":
             verdicts = [statistics.median(time_ratios) <= TIME_GOAL,
                         statistics.median(memory_ratios) <= MEMORY_GOAL]
-    print(f"goal: medians against the bare QWidget, first frame <= {TIME_GOAL}x and "
+    print(f"goal: medians against the window with the same texts, first frame <= {TIME_GOAL}x and "
           f"peak RSS <= {MEMORY_GOAL}x: " + ("met" if all(verdicts) else "not met"))
 
 

@@ -1,8 +1,8 @@
 # -*- coding: utf-8 -*-
 # Copyright: Glintwave Uninstaller contributors
 # GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
-"""Runs the program on the host through the command module, within a time limit of its own, and
-judges its report on the controller: the task fails when the removal failed or gave no report,
+"""Runs the program on the host, in one execution of the connection and with no module, within a
+time limit of its own, and judges its report on the controller: the task fails when the removal failed or gave no report,
 changes when a component went (or in check mode would go), keeps the report in the report folder
 exactly as the program wrote it, and returns the host's outcome under "glintwave" for the fleet's
 summary (the callback fleet_summary). In check mode the program runs all the same, with
@@ -12,9 +12,9 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-import errno
 import json
 import os
+import shlex
 import signal
 
 from ansible import constants as C
@@ -24,6 +24,8 @@ from ansible.plugins.action import ActionBase
 from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
 
 
+# The shell's exit statuses for a program it could not start: not found, or not executable.
+_NOT_STARTED = (126, 127)
 # The callback that says what became of each host: the removal does not run without it.
 CALLBACK = "korvaneulmstead.glintwave.fleet_summary"
 
@@ -97,8 +99,7 @@ class ActionModule(ActionBase):
         result.update(cmd=argv, glintwave=summary)
 
         # The package first, when one is given for this host; then the program, which runs in check
-        # mode too: with --dry-run it changes nothing. The command module would not run it in
-        # check mode, so the module is not told. Both within the time limit.
+        # mode too: with --dry-run it changes nothing. Both within the time limit.
         previous = signal.signal(signal.SIGALRM, _on_alarm)
         signal.alarm(timeout)
         installed = False
@@ -109,34 +110,24 @@ class ActionModule(ActionBase):
                     summary.update(refusal)
                     result.update(failed=True, msg=fleet.line(host, refusal))
                     return result
-            self._task.check_mode = False
-            run = self._execute_module(module_name="ansible.builtin.command",
-                                       module_args={"argv": argv, "strip_empty_ends": False},
-                                       task_vars=task_vars)
+            run = self._run_program(argv)
         except _TimedOut:
             summary.update(fleet.failure("timed-out", "no answer within %d s" % timeout))
             result.update(failed=True, msg="%s did not finish within %d s" % (program, timeout))
             return result
         finally:
-            self._task.check_mode = check_mode
             signal.alarm(0)
             signal.signal(signal.SIGALRM, previous)
         # The report itself goes to the report folder, not into the result, which the default
         # output prints whole for a failed host.
-        for key in ("rc", "start", "end", "delta", "msg"):
-            if key in run:
-                result[key] = run[key]
-        if run.get("unreachable"):
-            result.update(unreachable=True)
-            summary.update(fleet.failure("not-reached", run.get("msg")))
-            return result
-
-        summary.update(self._judge(run, check_mode))
-        if check_mode and not run.get("start") and installed:
+        result["rc"] = run["rc"]
+        started = run["rc"] not in _NOT_STARTED
+        summary.update(self._judge(run, started, check_mode))
+        if check_mode and not started and installed:
             # In check mode a package that would be installed may bring the program only then.
             summary.update(fleet.outcome("would-install", text="would install the package; what would go "
                                          "then is known once the program is on the host"))
-        elif not check_mode and run.get("start"):
+        elif not check_mode and started:
             self._keep(host, run, summary)
         summary.pop("keep", None)
         result["changed"] = bool(summary.pop("changed", False)) or installed
@@ -172,12 +163,21 @@ class ActionModule(ActionBase):
                 " ".join(str(text).split()) for text in (install.get("msg"), install.get("stderr")) if text))
         return bool(install.get("changed")), None
 
-    def _judge(self, run, check_mode):
-        if not run.get("start"):
-            # The program never started: the command module gives the OS's error number as rc.
-            if run.get("rc") == errno.ENOENT:
-                return fleet.failure("program-missing", "%s is not on the host" % self._task.args["program"])
-            return fleet.failure("task-error", run.get("msg"))
+    def _run_program(self, argv):
+        """Runs ARGV on the host, as the become user, in one execution of the connection and
+        without a module: the program is all the work, and the host needs no Python for it. A line
+        feed for standard input keeps the connection from allocating a terminal, so that the report
+        on standard output stays apart from the messages on standard error; with --yes the program
+        reads nothing. Every word is quoted for the shell that runs it."""
+        command = " ".join(shlex.quote(word) for word in argv)
+        return self._low_level_execute_command(command, sudoable=True, in_data=b"\n")
+
+    def _judge(self, run, started, check_mode):
+        if not started:
+            # The shell found no program to run (127), or one it cannot run (126).
+            return fleet.failure("program-missing", "%s is not on the host" % self._task.args["program"]
+                                 if run["rc"] == 127 else "%s cannot be run on the host: %s"
+                                 % (self._task.args["program"], " ".join((run.get("stderr") or "").split())))
         judged = fleet.judge_report(run.get("rc"), run.get("stdout"), check_mode, fleet.load_catalog())
         if judged is None:
             return fleet.failure("no-report", "exit %s: %s" % (run.get("rc"), " ".join((run.get("stderr") or "").split())

@@ -3,7 +3,8 @@
 # Copyright: Glintwave Uninstaller contributors
 # GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 # The documentation of the action of the same name (plugins/action/remove.py), which runs the
-# program through ansible.builtin.command and judges its report on the controller.
+# program on the host in one execution of the connection, with no module and so no Python there,
+# and judges its report on the controller.
 
 from __future__ import absolute_import, division, print_function
 
@@ -19,6 +20,8 @@ description:
     C(korvaneulmstead.glintwave.fleet_summary) is not enabled.
   - Runs C(PROGRAM --remove --all --yes --json) on the host, with C(--dry-run) in check mode, and
     with the account options and C(--account-timeout) when accounts are named.
+  - The program runs in one execution of the connection, as the become user, with no module, so
+    the host needs no Python for it; every word of the command is quoted for the host's shell.
   - The whole run has a time limit of its own, I(timeout); a host that has not finished by then
     fails, and its outcome says it did not finish in time.
   - The program's JSON report is judged on the controller. Every string of it is escaped before
