@@ -23,7 +23,7 @@ Result<std::string> ProcOwnExecutable::path() const {
   // have been cut, so the buffer grows until room is left over.
   std::string name(256, '\0');
   while (name.size() <= kLongestName) {
-    const ssize_t length = ::readlink("/proc/self/exe", name.data(), name.size());
+    const ssize_t length = ::readlink(link_.c_str(), name.data(), name.size());
     if (length < 0)
       return unknown(std::error_code(errno, std::system_category()));
     if (static_cast<std::size_t>(length) < name.size()) {
