@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/length_fields.h"
+#include "platform/linux/descriptor_wait.h"
 #include "platform/linux/forked_account_process.h"
 #include "platform/linux/trusted_path.h"
 
@@ -70,19 +71,8 @@ bool receiveAll(int descriptor, std::size_t size, std::string& bytes,
   bytes.clear();
   char buffer[65536];
   while (bytes.size() < size) {
-    int wait = -1;
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-      if (left.count() <= 0)
-        return false;
-      wait = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
-    }
-    pollfd ready{.fd = descriptor, .events = POLLIN, .revents = 0};
-    const int polled = ::poll(&ready, 1, wait);
-    if (polled < 0 && errno != EINTR)
+    if (awaitReadable(descriptor, deadline) != Readable::yes)
       return false;
-    if (polled <= 0)
-      continue;
     const ssize_t count =
         ::recv(descriptor, buffer, std::min(sizeof buffer, size - bytes.size()), 0);
     if (count < 0 && errno == EINTR)

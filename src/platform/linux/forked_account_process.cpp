@@ -15,6 +15,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/linux/descriptor_wait.h"
 #include "platform/linux/write_all.h"
 
 namespace glintwave {
@@ -118,25 +119,19 @@ bool takeOwnEnvironment(const Account& account) {
   ::_exit(answered ? 0 : kAnswerNotWritten);
 }
 
-// The whole milliseconds left until `deadline`, rounded up; 0 once it has passed.
-int millisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(std::min<long long>(left.count(), 1 << 30)) : 0;
-}
-
 // Reads the answer until the child closes its end; false when `deadline` came first.
 bool readAnswer(int descriptor, Clock::time_point deadline, std::string& bytes) {
   char buffer[65536];
   for (;;) {
-    const int left = millisecondsUntil(deadline);
-    if (left == 0)
-      return false;
-    pollfd ready{.fd = descriptor, .events = POLLIN, .revents = 0};
-    const int polled = ::poll(&ready, 1, left);
-    if (polled < 0 && errno != EINTR)
-      return true;
-    if (polled <= 0)
-      continue;
+    switch (awaitReadable(descriptor, deadline)) {
+      case Readable::timedOut:
+        return false;
+      // A wait that failed ends the answer as its end would: what came is all there is.
+      case Readable::failed:
+        return true;
+      case Readable::yes:
+        break;
+    }
     const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR)
       continue;
