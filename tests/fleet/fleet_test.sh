@@ -89,8 +89,9 @@ glintwave_uninstaller=$program
 glintwave_report_dir=$output/reports
 INVENTORY
 
-# play LOG [ENVIRONMENT...]: the playbook over the three hosts, its output in LOG; status holds its
-# exit status. The controller reaches each host as root already; Ansible would then leave become
+extra=()
+# play LOG [ENVIRONMENT...]: the playbook over the three hosts, with the arguments in extra, its
+# output in LOG; status holds its exit status. The controller reaches each host as root already; Ansible would then leave become
 # out, so it is told to go through su all the same, as it does for an administrator's account.
 play() {
   local log=$1
@@ -101,7 +102,7 @@ play() {
     ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_LOCALHOST_WARNING=0 \
     ANSIBLE_BECOME_ALLOW_SAME_USER=1 "$@" \
     timeout 300 ansible-playbook ${GLINTWAVE_FLEET_VERBOSE:+-vvv} -i "$scratch/inventory.ini" -e glintwave_accounts=none \
-    "$source_dir/deploy/ansible/remove-glintwave.yml" >"$log" 2>&1 || status=$?
+    "${extra[@]}" "$source_dir/deploy/ansible/remove-glintwave.yml" >"$log" 2>&1 || status=$?
 }
 
 # Without the summary's callback nobody would say what became of each host: every host is refused
@@ -113,6 +114,17 @@ play "$output/without-callback.log" "${collection_env[@]/ANSIBLE_CALLBACKS_ENABL
 [ -z "$(ls -A "$output/reports")" ] || fail "without the callback a report was kept: $(ls -A "$output/reports")"
 [ -e "$(component_path "$scratch/host-a" vst3 | sed "s|^|$scratch/host-a|")/Contents/file" ] ||
   fail "without the callback host A's plug-in went"
+
+# A program that is there but cannot be started is not called missing: the shell's own words say
+# why, and nothing is removed.
+extra=(-e glintwave_uninstaller=/etc/passwd)
+play "$output/cannot-start.log" "${collection_env[@]}"
+extra=()
+[ "$status" = 2 ] || fail "with a program that cannot start ansible-playbook exited $status, not 2"
+[ "$(grep -c '^host-[abc]: FAILED, the removal task could not run: the command could not start (exit 126): ' \
+  "$output/cannot-start.log")" = 3 ] || fail "a program that cannot start: $(grep '^host-' "$output/cannot-start.log")"
+[ -e "$(component_path "$scratch/host-a" vst3 | sed "s|^|$scratch/host-a|")/Contents/file" ] ||
+  fail "with a program that cannot start host A's plug-in went"
 
 play "$output/ansible-playbook.log" "${collection_env[@]}"
 cat "$output/ansible-playbook.log"

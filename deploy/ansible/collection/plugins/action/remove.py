@@ -24,8 +24,12 @@ from ansible.plugins.action import ActionBase
 from ansible_collections.korvaneulmstead.glintwave.plugins.plugin_utils import fleet
 
 
-# The shell's exit statuses for a program it could not start: not found, or not executable.
-_NOT_STARTED = (126, 127)
+# The command's own exit status when the program is not on the host: neither the program (0 to 4)
+# nor sudo (1) nor the shell (126 and 127 for a command it could not start, 128 and above for a
+# signal) ends with it, so a missing program is told apart from a become or a shell that failed.
+_NO_PROGRAM = 125
+# The shell's exit statuses for a command it could not start: not executable, or not found.
+_NOT_STARTED = (_NO_PROGRAM, 126, 127)
 # The callback that says what became of each host: the removal does not run without it.
 CALLBACK = "korvaneulmstead.glintwave.fleet_summary"
 
@@ -169,15 +173,18 @@ class ActionModule(ActionBase):
         feed for standard input keeps the connection from allocating a terminal, so that the report
         on standard output stays apart from the messages on standard error; with --yes the program
         reads nothing. Every word is quoted for the shell that runs it."""
-        command = " ".join(shlex.quote(word) for word in argv)
+        command = "[ -e %s ] || exit %d; exec %s" % (shlex.quote(argv[0]), _NO_PROGRAM,
+                                                     " ".join(shlex.quote(word) for word in argv))
         return self._low_level_execute_command(command, sudoable=True, in_data=b"\n")
 
     def _judge(self, run, started, check_mode):
+        if run["rc"] == _NO_PROGRAM:
+            return fleet.failure("program-missing", "%s is not on the host" % self._task.args["program"])
         if not started:
-            # The shell found no program to run (127), or one it cannot run (126).
-            return fleet.failure("program-missing", "%s is not on the host" % self._task.args["program"]
-                                 if run["rc"] == 127 else "%s cannot be run on the host: %s"
-                                 % (self._task.args["program"], " ".join((run.get("stderr") or "").split())))
+            # The program is there, but the command could not start: the become method, the shell
+            # or the program itself could not be run; their own words say which.
+            return fleet.failure("task-error", "the command could not start (exit %d): %s" % (
+                run["rc"], " ".join((run.get("stderr") or "").split()) or "no message"))
         judged = fleet.judge_report(run.get("rc"), run.get("stdout"), check_mode, fleet.load_catalog())
         if judged is None:
             return fleet.failure("no-report", "exit %s: %s" % (run.get("rc"), " ".join((run.get("stderr") or "").split())
