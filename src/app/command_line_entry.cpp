@@ -19,8 +19,6 @@ namespace glintwave {
 int runCommandLine(int& argc, char** argv, const CommandLine& line) {
   PosixStandardStreams::occupyClosedDescriptors();
   const ProcessRights rights = runsAsRoot() ? ProcessRights::root : ProcessRights::ordinary;
-  // The process that runs the removals as other accounts is forked before the toolkit is loaded
-  // and before anything else is read: each account's child is a copy of it.
   const bool actsAsAccounts =
       line.accounts() != Accounts::own && rights == ProcessRights::root &&
       (line.action() == CommandLineAction::list || line.action() == CommandLineAction::remove);

@@ -1,7 +1,5 @@
 #include "app/machine.h"
 
-#include <optional>
-
 #include "engine/account_run.h"
 
 namespace glintwave {
@@ -20,21 +18,19 @@ bool runsAsRoot() {
 }
 
 std::unique_ptr<AccountProcess> startAccountProcesses() {
-  std::optional<std::string> runner;
   if (const auto program = ProcOwnExecutable().path()) {
     const std::string folder = program->substr(0, program->find_last_of('/'));
-    runner = folder + "/" + std::string(kAccountRunnerFromProgramFolder);
+    if (auto spawned = SpawnedAccountProcess::open(folder + "/" +
+                                                   std::string(kAccountRunnerFromProgramFolder)))
+      return spawned;
   }
-  // The same work as the runner's, for when the runner cannot be used.
-  return std::make_unique<AccountProcessServer>(
-      [](std::string_view request) {
-        PosixFileManager files;
-        PosixProcessLauncher processes;
-        ProcOwnExecutable ownExecutable;
-        ShellScriptBridge bridge{processes, ownExecutable};
-        return answerAccountRequest(request, files, bridge);
-      },
-      runner);
+  // Without a runner that can be trusted (a build in a folder its user may change, say), each
+  // account's child is a fork of this program that does the runner's work.
+  return std::make_unique<ForkedAccountProcess>([](std::string_view request) {
+    PosixFileManager files;
+    NoPrivilegedBatch bridge;
+    return answerAccountRequest(request, files, bridge);
+  });
 }
 
 }  // namespace glintwave

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/linux/account_process_server.h"
 #include "platform/linux/dpkg_package_database.h"
 #include "platform/linux/environment_home_folder.h"
+#include "platform/linux/forked_account_process.h"
 #include "platform/linux/gio_trash.h"
 #include "platform/linux/nss_account_database.h"
 #include "platform/linux/posix_file_manager.h"
@@ -18,6 +18,7 @@
 #include "platform/linux/posix_standard_streams.h"
 #include "platform/linux/proc_own_executable.h"
 #include "platform/linux/shell_script_bridge.h"
+#include "platform/linux/spawned_account_process.h"
 #include "platform/linux/systemd_journal.h"
 
 namespace glintwave {
@@ -56,9 +57,9 @@ class Machine {
   std::string home_;
 };
 
-// The process that runs the removals as other accounts, each child of it doing the window's own
-// user-level removal of the home components with the machine's real file manager. Made first
-// thing, while the program holds little, since each account's child copies what it holds.
+// What runs the removals as other accounts: for each account a child that has become it and does
+// the window's own user-level removal of the home components with the machine's real file
+// manager; the runner installed beside the program, or a fork of the program without one.
 std::unique_ptr<AccountProcess> startAccountProcesses();
 
 // Whether this process runs with root rights: it can act as other accounts, and needs no

@@ -129,6 +129,13 @@ std::optional<std::string> plainHome(std::string_view home);
 std::string encodeAccountRequest(const std::string& home, const std::vector<std::string>& names,
                                  AccountWork work);
 
+// The bridge for the child of an account: it runs no privileged batch. The child removes the home
+// components as the account, and asks nothing of root's on the account's behalf.
+class NoPrivilegedBatch final : public ScriptingBridge {
+ public:
+  ScriptExecution execute(const std::string&) override { return {}; }
+};
+
 // The child's side, run as the account: does what the request asks with the same user-level
 // removal as the window and gives the outcomes' bytes; no whole answer (so a failure of the
 // account) for a request that is not well formed.

@@ -36,10 +36,11 @@ manual=share/man/man1/$name.1.gz
 helper=libexec/glintwave-uninstaller/remove-system-components
 runner=libexec/glintwave-uninstaller/run-as-accounts
 policy=share/polkit-1/actions/$id.policy
+overrides=share/lintian/overrides/$name
 # Every file installed, below the prefix.
 installed_files=(bin/$name $helper $runner $policy $entry $doc/changelog.gz $doc/copyright
   $icons/256x256/apps/$id.png $icons/48x48/apps/$id.png $icons/scalable/apps/$id.svg
-  $manual $metainfo)
+  $manual $metainfo $overrides)
 # expected_files PREFIX: those files below PREFIX, in the order and form of `find | sort`.
 expected_files() { printf "$1%s\n" "${installed_files[@]}" | sort | tr '\n' ' '; }
 
@@ -47,7 +48,7 @@ echo "1. cmake --install"
 prefix=$work/prefix
 cmake --install "$binary_dir" --prefix "$prefix" >/dev/null
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-check "exactly the program, its helper and policy, its account runner and its metadata are installed (got: $installed)" \
+check "exactly the program, its helper and policy, its account runner, its metadata and what lintian is told are installed (got: $installed)" \
   test "$installed" = "$(expected_files ./)"
 check "the program is executable" test -x "$prefix/bin/$name"
 check "the helper is executable" test -x "$prefix/$helper"

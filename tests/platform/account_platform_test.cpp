@@ -14,13 +14,16 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
-#include "platform/linux/account_process_server.h"
+#include "platform/linux/account_runner.h"
 #include "platform/linux/forked_account_process.h"
 #include "platform/linux/group_membership.h"
 #include "platform/linux/nss_account_database.h"
+#include "platform/linux/spawned_account_process.h"
 #include "support/files.h"
 
 namespace glintwave {
@@ -314,71 +317,94 @@ TEST(GroupMembership, WithoutASwitchFileAsksTheSystem) {
   EXPECT_EQ(membership.groupsOf("carol-only-here", 61020), std::vector<gid_t>{61020});
 }
 
-// What a child of the server sees and does, chosen by the request: the same looks as the forked
-// children's above, now through the small process that forks them.
-std::string serverWork(std::string_view request) {
-  if (request == "ids") {
-    uid_t ruid, euid, suid;
-    gid_t rgid, egid, sgid;
-    ::getresuid(&ruid, &euid, &suid);
-    ::getresgid(&rgid, &egid, &sgid);
-    const bool regained = ::setuid(0) == 0 || ::seteuid(0) == 0;
-    return std::to_string(ruid) + " " + std::to_string(euid) + " " + std::to_string(suid) + " " +
-           std::to_string(rgid) + " " + std::to_string(egid) + " " + std::to_string(sgid) +
-           (regained ? " regained" : "");
+// The runner that SpawnedAccountProcess starts, copied into a folder of the test's own (the build
+// tree may lie where others could change it, and then no runner is used).
+class Runner {
+ public:
+  explicit Runner(const std::string& built) {
+    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    fs::copy_file(built, path());
   }
-  if (request == "kept") {
-    std::string seen;
-    for (const char* descriptor : {"0", "1", "2", "3", "4"}) {
-      std::error_code error;
-      const auto target = fs::read_symlink(std::string("/proc/self/fd/") + descriptor, error);
-      const std::string name = target.string();
-      seen += error ? "-" : name.starts_with("pipe:") ? "pipe" : name;
-      seen += " ";
-    }
-    for (const char* variable : {"HOME", "USER", "GLINTWAVE_TEST_ROOTS_OWN"}) {
-      const char* value = std::getenv(variable);
-      seen += std::string(variable) + "=" + (value ? value : "(unset)") + " ";
-    }
-    int deathSignal = 0;
-    ::prctl(PR_GET_PDEATHSIG, &deathSignal);
-    return seen + "death=" + std::to_string(deathSignal) +
-           " dumpable=" + std::to_string(::prctl(PR_GET_DUMPABLE));
-  }
-  if (request.starts_with("stall:")) {
-    std::ofstream(std::string(request.substr(6))) << ::getpid() << std::endl;
-    ::pause();
-  }
-  return std::string(request);
-}
+  std::string path() const { return dir_ / "run-as-accounts"; }
 
-class AccountProcessServerTest : public ForkedAccountProcessTest {};
+ private:
+  testing::TempDir dir_;
+};
 
-TEST_F(AccountProcessServerTest, RunsTheWorkAsTheAccountWithNothingOfRootsAndNoWayBack) {
+class SpawnedAccountProcessTest : public ForkedAccountProcessTest {
+ protected:
+  void SetUp() override {
+    ForkedAccountProcessTest::SetUp();
+    if (IsSkipped())
+      return;
+    spawned_ = SpawnedAccountProcess::open(runner_.path());
+    ASSERT_TRUE(spawned_) << "the test's runner was not taken";
+  }
+  // The tests' runner, whose work the request chooses (see account_test_runner.cpp).
+  const Runner runner_{GLINTWAVE_TEST_ACCOUNT_RUNNER};
+  std::unique_ptr<SpawnedAccountProcess> spawned_;
+};
+
+TEST_F(SpawnedAccountProcessTest, RunsTheWorkAsTheAccountWithNothingOfRootsAndNoWayBack) {
+  // A descriptor this process leaves open across exec, and a variable of its own: neither reaches
+  // the runner.
+  const testing::TempDir dir;
+  testing::writeFile(dir / "secret");
+  const int inherited = ::open((dir / "secret").c_str(), O_RDONLY);
+  ASSERT_GE(inherited, 3);
   ::setenv("GLINTWAVE_TEST_ROOTS_OWN", "set", 1);
-  AccountProcessServer server(serverWork);
+  const auto ids = spawned_->runAs(account_, "ids", kTimeout);
+  const auto kept = spawned_->runAs(account_, "kept", kTimeout);
   ::unsetenv("GLINTWAVE_TEST_ROOTS_OWN");
+  ::close(inherited);
 
-  const auto ids = server.runAs(account_, "ids", kTimeout);
   ASSERT_TRUE(ids) << ids.failure().message;
-  EXPECT_EQ(*ids, "61010 61010 61010 61011 61011 61011");
-  const auto kept = server.runAs(account_, "kept", kTimeout);
+  EXPECT_EQ(*ids, "61010 61010 61010 61011 61011 61011 1");
   ASSERT_TRUE(kept) << kept.failure().message;
   EXPECT_EQ(*kept,
-            "/dev/null /dev/null /dev/null pipe - HOME=/ USER=nobody-in-particular "
-            "GLINTWAVE_TEST_ROOTS_OWN=(unset) death=9 dumpable=0");
-  // Any bytes travel both ways whole.
+            "open: 0 1 2 4 /dev/null /dev/null /dev/null pipe HOME=/ USER=nobody-in-particular "
+            "LOGNAME=nobody-in-particular PATH=/usr/bin:/bin LC_ALL=C "
+            "GLINTWAVE_TEST_ROOTS_OWN=(unset) cwd=/ death=9 dumpable=0");
+  // Any bytes travel both ways whole, however long.
   std::string bytes(200000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(i * 7);
-  EXPECT_EQ(server.runAs(account_, bytes, kTimeout).value(), bytes);
+  EXPECT_EQ(spawned_->runAs(account_, bytes, kTimeout).value(), bytes);
   EXPECT_EQ(::geteuid(), 0u) << "the program must stay root";
 }
 
+// Unlike a fork, a new program may start while other threads run.
+TEST_F(SpawnedAccountProcessTest, RunsWhileOtherThreadsRun) {
+  std::promise<void> release;
+  std::thread other([future = release.get_future()]() mutable { future.wait(); });
+  const auto answer = spawned_->runAs(account_, "ids", kTimeout);
+  release.set_value();
+  other.join();
+  ASSERT_TRUE(answer) << answer.failure().message;
+  EXPECT_EQ(*answer, "61010 61010 61010 61011 61011 61011 1");
+}
+
+TEST_F(SpawnedAccountProcessTest, AChildThatEndsWithoutItsAnswerIsAFailure) {
+  const auto thrown = spawned_->runAs(account_, "throw", kTimeout);
+  ASSERT_FALSE(thrown);
+  EXPECT_EQ(thrown.failure().message, "The removal as this account stopped on an unexpected error");
+  const auto killed = spawned_->runAs(account_, "kill", kTimeout);
+  ASSERT_FALSE(killed);
+  EXPECT_EQ(killed.failure().message, "The removal as this account was ended by signal 9");
+
+  // The runner gone since it was taken: no child starts, and the failure says so.
+  fs::remove(runner_.path());
+  const auto gone = spawned_->runAs(account_, "ids", kTimeout);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.failure().message, "Could not start the removal as this account");
+  EXPECT_EQ(gone.failure().code, std::errc::no_such_file_or_directory);
+}
+
 // A runner that others could swap (in a folder anyone may write, writable by anyone itself, or
-// another user's) is never started: the server serves the requests itself. Were it started, this
-// one would end the server at once and the request would fail.
-TEST_F(AccountProcessServerTest, ARunnerThatOthersCouldChangeIsNotStarted) {
+// another user's), or no runner at all, is not taken.
+TEST_F(SpawnedAccountProcessTest, ARunnerThatOthersCouldChangeIsNotTaken) {
   for (const auto& [name, loosen] :
        std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{
            {"folder open to all",
@@ -388,26 +414,21 @@ TEST_F(AccountProcessServerTest, ARunnerThatOthersCouldChangeIsNotStarted) {
            {"runner open to all",
             [](const std::string& runner) { fs::permissions(runner, fs::perms::all); }},
            {"another user's runner",
-            [](const std::string& runner) { ASSERT_EQ(::chown(runner.c_str(), 65534, 0), 0); }}}) {
-    const testing::TempDir dir;
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
-    const std::string runner = dir / "run-as-accounts";
-    fs::copy_file("/bin/true", runner);
-    loosen(runner);
-    AccountProcessServer server(serverWork, runner);
-    const auto answer = server.runAs(account_, "served by the fork", kTimeout);
-    ASSERT_TRUE(answer) << name << ": " << answer.failure().message;
-    EXPECT_EQ(*answer, "served by the fork") << name;
+            [](const std::string& runner) { ASSERT_EQ(::chown(runner.c_str(), 65534, 0), 0); }},
+           {"no runner", [](const std::string& runner) { fs::remove(runner); }},
+           {"a folder in its place", [](const std::string& runner) {
+              fs::remove(runner);
+              fs::create_directory(runner);
+            }}}) {
+    const Runner runner(GLINTWAVE_TEST_ACCOUNT_RUNNER);
+    loosen(runner.path());
+    EXPECT_FALSE(SpawnedAccountProcess::open(runner.path())) << name;
   }
 }
 
-TEST_F(AccountProcessServerTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextOneRuns) {
-  AccountProcessServer server(serverWork);
+TEST_F(SpawnedAccountProcessTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextOneRuns) {
   const ChildRecord record;
-
-  const auto late = server.runAs(account_, "stall:" + record.file(), std::chrono::seconds(1));
+  const auto late = spawned_->runAs(account_, "stall:" + record.file(), std::chrono::seconds(1));
   ASSERT_FALSE(late);
   EXPECT_EQ(late.failure().code, std::errc::timed_out);
   EXPECT_EQ(late.failure().message,
@@ -417,19 +438,20 @@ TEST_F(AccountProcessServerTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextO
   ASSERT_GT(child, 0);
   EXPECT_EQ(::kill(child, 0), -1) << "the child is still there";
 
-  const auto next = server.runAs(account_, "next", kTimeout);
+  const auto next = spawned_->runAs(account_, "next", kTimeout);
   ASSERT_TRUE(next) << next.failure().message;
   EXPECT_EQ(*next, "next");
 }
 
-TEST_F(AccountProcessServerTest, NeitherTheServerNorItsChildOutliveTheProgram) {
+TEST_F(SpawnedAccountProcessTest, TheChildDoesNotOutliveTheProgram) {
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   const ChildRecord record;
   const pid_t program = ::fork();
   ASSERT_GE(program, 0);
   if (program == 0) {
-    AccountProcessServer server(serverWork);
-    (void)server.runAs(account_, "stall:" + record.file(), kTimeout);
+    const auto spawned = SpawnedAccountProcess::open(runner_.path());
+    if (spawned)
+      (void)spawned->runAs(account_, "stall:" + record.file(), kTimeout);
     ::_exit(0);
   }
   const pid_t child = record.pid();
@@ -438,8 +460,6 @@ TEST_F(AccountProcessServerTest, NeitherTheServerNorItsChildOutliveTheProgram) {
   int status = 0;
   ASSERT_EQ(::waitpid(program, &status, 0), program);
 
-  // The server and the child both come to this process once their parents are gone; until the
-  // server has died, the child is not this process's to wait for.
   pid_t reaped = 0;
   for (int tries = 0; tries < 1000 && reaped != child; ++tries) {
     reaped = ::waitpid(child, &status, WNOHANG);
@@ -448,11 +468,24 @@ TEST_F(AccountProcessServerTest, NeitherTheServerNorItsChildOutliveTheProgram) {
   }
   if (reaped != child)
     ::kill(child, SIGKILL);
-  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   ASSERT_EQ(reaped, child) << "the child went on after the program was killed";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// The installed runner, started any other way than by the program, does nothing and says why.
+TEST(AccountRunner, StartedByHandDoesNothing) {
+  const Runner runner(GLINTWAVE_ACCOUNT_RUNNER);
+  const testing::TempDir dir;
+  const std::string said = dir / "said";
+  const std::string command = "'" + runner.path() + "' 2>'" + said + "' 3<&- 4<&-";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kRunnerStartedByHand);
+  std::ifstream file(said);
+  const std::string message((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(message,
+            "run-as-accounts: the program starts this itself; it is not for running by hand\n");
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace glintwave {
 // saved) and checks that it cannot take root's back; then it arranges to die with its parent,
 // forbids being traced or dumped, and keeps nothing of root's: no descriptor but its answer pipe
 // and /dev/null as standard input, output and error, and an environment of its own. The child
-// runs this process's own code without a new program, so it refuses while other threads run.
+// runs this process's own code without a new program, so it refuses while other threads run, and
+// it copies the whole process: SpawnedAccountProcess starts a small program of ours instead.
 // It keeps the children it killed at a deadline and could not reap yet, to reap them later
 // without ever waiting for one, and the system's group membership, read once where it can be.
 class ForkedAccountProcess final : public AccountProcess {
@@ -32,8 +33,6 @@ class ForkedAccountProcess final : public AccountProcess {
                             std::chrono::milliseconds timeout);
 
  private:
-  void reapLeftBehind();
-
   Handler handler_;
   GroupMembership groups_;
 
@@ -41,8 +40,5 @@ class ForkedAccountProcess final : public AccountProcess {
   // on a file system that does not answer ends only once it answers.
   std::vector<pid_t> leftBehind_;
 };
-
-// The Failure of an account's removal that did not end within `timeout`.
-Failure accountRemovalTimedOut(std::chrono::milliseconds timeout);
 
 }  // namespace glintwave
