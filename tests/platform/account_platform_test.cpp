@@ -403,23 +403,31 @@ TEST_F(SpawnedAccountProcessTest, AChildThatEndsWithoutItsAnswerIsAFailure) {
 }
 
 // A runner that others could swap (in a folder anyone may write, writable by anyone itself, or
-// another user's), or no runner at all, is not taken.
+// another user's), one that cannot be run, or no runner at all, is not taken.
 TEST_F(SpawnedAccountProcessTest, ARunnerThatOthersCouldChangeIsNotTaken) {
-  for (const auto& [name, loosen] :
-       std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{
-           {"folder open to all",
-            [](const std::string& runner) {
-              fs::permissions(fs::path(runner).parent_path(), fs::perms::all);
-            }},
-           {"runner open to all",
-            [](const std::string& runner) { fs::permissions(runner, fs::perms::all); }},
-           {"another user's runner",
-            [](const std::string& runner) { ASSERT_EQ(::chown(runner.c_str(), 65534, 0), 0); }},
-           {"no runner", [](const std::string& runner) { fs::remove(runner); }},
-           {"a folder in its place", [](const std::string& runner) {
-              fs::remove(runner);
-              fs::create_directory(runner);
-            }}}) {
+  using Change = std::function<void(const std::string& runner)>;
+  const std::vector<std::pair<std::string, Change>> changes = {
+      {"folder open to all",
+       [](const std::string& runner) {
+         fs::permissions(fs::path(runner).parent_path(), fs::perms::all);
+       }},
+      {"runner open to all",
+       [](const std::string& runner) { fs::permissions(runner, fs::perms::all); }},
+      {"another user's runner",
+       [](const std::string& runner) { ASSERT_EQ(::chown(runner.c_str(), 65534, 0), 0); }},
+      {"no runner", [](const std::string& runner) { fs::remove(runner); }},
+      {"a runner that may not be run",
+       [](const std::string& runner) {
+         fs::permissions(runner,
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"a folder in its place",
+       [](const std::string& runner) {
+         fs::remove(runner);
+         fs::create_directory(runner);
+       }},
+  };
+  for (const auto& [name, loosen] : changes) {
     const Runner runner(GLINTWAVE_TEST_ACCOUNT_RUNNER);
     loosen(runner.path());
     EXPECT_FALSE(SpawnedAccountProcess::open(runner.path())) << name;

@@ -19,7 +19,7 @@ namespace glintwave {
 namespace {
 
 // The runner, checked: a regular file of root's (or of this process's user) that nobody else may
-// write, in a folder whose whole way is trusted.
+// write, in a folder whose whole way is trusted, and that may be run.
 bool trustedRunner(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos || untrustedPlaceOnTheWayTo(path.substr(0, slash)))
@@ -32,7 +32,8 @@ bool trustedRunner(const std::string& path) {
                        (info.st_uid == 0 || info.st_uid == ::geteuid()) &&
                        !(info.st_mode & (S_IWGRP | S_IWOTH));
   ::close(runner);
-  return trusted;
+  // A file that cannot be run (no execute bit, a file system mounted noexec) is no runner either.
+  return trusted && ::access(path.c_str(), X_OK) == 0;
 }
 
 // `descriptor`, moved above the runner's own numbers when it is one of them, so that giving the

@@ -30,8 +30,8 @@ inline constexpr std::string_view kAccountRunnerFromProgramFolder =
 class SpawnedAccountProcess final : public AccountProcess {
  public:
   // The process for the runner at `runner`; nothing when the runner is missing, is not a regular
-  // file, or lies where someone other than root or this process's user could change it (the file
-  // or any folder on the way to it), or when /dev/null cannot be opened.
+  // file that may be run, or lies where someone other than root or this process's user could
+  // change it (the file or any folder on the way to it), or when /dev/null cannot be opened.
   static std::unique_ptr<SpawnedAccountProcess> open(const std::string& runner);
   ~SpawnedAccountProcess() override;
   SpawnedAccountProcess(const SpawnedAccountProcess&) = delete;
