@@ -14,6 +14,7 @@ It prints "mounted" on standard output once the mount is in place.
 import ctypes
 import errno
 import os
+import select
 import signal
 import stat
 import struct
@@ -49,7 +50,6 @@ options = f"fd={device},rootmode=40000,user_id={user_id},group_id={user_id},allo
 if libc.mount(b"user-fuse", mount_point.encode(), b"fuse.user-fuse", MS_NOSUID | MS_NODEV,
               options.encode()) != 0:
     sys.exit(f"mount: {os.strerror(ctypes.get_errno())}")
-print("mounted", flush=True)
 
 
 def go_away(*_):
@@ -58,11 +58,20 @@ def go_away(*_):
     os._exit(0)
 
 
+# SIGTERM must end the server whenever it comes. Python runs a handler only between two steps of
+# its own, so a signal that came just before a read of the device began would wait for the next
+# request, which a silent server may never get: the signal also wakes a select over the device.
+woken, wake = os.pipe()
+os.set_blocking(wake, False)
+signal.set_wakeup_fd(wake)
 signal.signal(signal.SIGTERM, go_away)
+print("mounted", flush=True)
 
 record = open(record_path, "a", buffering=1)
 next_node = 2
 while True:
+    if woken in select.select([device, woken], [], [])[0]:
+        go_away()
     try:
         request = os.read(device, 1 << 20)
     except OSError as error:
