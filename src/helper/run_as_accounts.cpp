@@ -1,8 +1,8 @@
 // The runner that the command line starts for each account it removes as that account (see
 // platform/linux/account_runner.h): it becomes the account for good and runs the window's
 // user-level removal of the home components there. It holds the standard library and the Qt-free
-// core only, linked into the program itself, so that starting it costs little. Started any other
-// way, it does nothing.
+// core only, linked statically into the runner, so that starting it costs little. Started any
+// other way, it does nothing.
 
 #include <string_view>
 

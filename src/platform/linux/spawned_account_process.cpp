@@ -24,16 +24,18 @@ bool trustedRunner(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos || untrustedPlaceOnTheWayTo(path.substr(0, slash)))
     return false;
-  const int runner = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // A path, not an open file: whatever lies there (a pipe, say) cannot make the look wait.
+  const int runner = ::open(path.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
   if (runner < 0)
     return false;
   struct stat info {};
+  // A file that cannot be run (no execute bit, a file system mounted noexec) is no runner either.
   const bool trusted = ::fstat(runner, &info) == 0 && S_ISREG(info.st_mode) &&
                        (info.st_uid == 0 || info.st_uid == ::geteuid()) &&
-                       !(info.st_mode & (S_IWGRP | S_IWOTH));
+                       !(info.st_mode & (S_IWGRP | S_IWOTH)) &&
+                       ::faccessat(runner, "", X_OK, AT_EMPTY_PATH) == 0;
   ::close(runner);
-  // A file that cannot be run (no execute bit, a file system mounted noexec) is no runner either.
-  return trusted && ::access(path.c_str(), X_OK) == 0;
+  return trusted;
 }
 
 // `descriptor`, moved above the runner's own numbers when it is one of them, so that giving the
