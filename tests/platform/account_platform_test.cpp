@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/linux/account_child.h"
 #include "platform/linux/account_runner.h"
 #include "platform/linux/forked_account_process.h"
 #include "platform/linux/group_membership.h"
@@ -432,6 +436,65 @@ TEST_F(SpawnedAccountProcessTest, ARunnerThatOthersCouldChangeIsNotTaken) {
     loosen(runner.path());
     EXPECT_FALSE(SpawnedAccountProcess::open(runner.path())) << name;
   }
+}
+
+// Starts the tests' runner as SpawnedAccountProcess does, with `request` given as it is, and gives
+// the runner's exit status.
+int runnerStatusFor(const std::string& runner, std::string_view request) {
+  const auto above = [](int descriptor) {
+    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 10);
+    ::close(descriptor);
+    return moved;
+  };
+  const int file = above(::memfd_create("request", MFD_CLOEXEC));
+  EXPECT_EQ(::write(file, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  ::lseek(file, 0, SEEK_SET);
+  int answer[2];
+  EXPECT_EQ(::pipe2(answer, O_CLOEXEC), 0);
+  answer[0] = above(answer[0]);
+  answer[1] = above(answer[1]);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, file, kRunnerRequestDescriptor);
+  ::posix_spawn_file_actions_adddup2(&actions, answer[1], kRunnerAnswerDescriptor);
+  const char* arguments[] = {"run-as-accounts", nullptr};
+  const char* environment[] = {nullptr};
+  pid_t child = -1;
+  const int error =
+      ::posix_spawn(&child, runner.c_str(), &actions, nullptr, const_cast<char* const*>(arguments),
+                    const_cast<char* const*>(environment));
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(file);
+  ::close(answer[1]);
+  char buffer[4096];
+  while (::read(answer[0], buffer, sizeof buffer) > 0) {
+  }
+  ::close(answer[0]);
+  int status = 0;
+  if (error != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+// The runner says by its exit status why it gave no answer: a request that is not whole and well
+// formed, ids it could not take for good, a parent other than the one named.
+TEST_F(SpawnedAccountProcessTest, TheRunnersStatusSaysWhyItGaveNoAnswer) {
+  const uid_t uid = account_.uid;
+  const gid_t gid = account_.gid;
+  const std::string whole = encodeRunnerRequest(uid, gid, {gid}, ::getpid(), "echo");
+  const std::vector<std::pair<std::string, int>> cases = {
+      {whole, 0},
+      {"not a request", account_child_status::requestUnreadable},
+      {whole + "x", account_child_status::requestUnreadable},
+      {encodeRunnerRequest(uid, gid, std::vector<gid_t>(NGROUPS_MAX + 1, gid), ::getpid(), "echo"),
+       account_child_status::requestUnreadable},
+      // Minus one leaves an id as it is: the runner would stay root.
+      {encodeRunnerRequest(static_cast<uid_t>(-1), gid, {gid}, ::getpid(), "echo"),
+       account_child_status::couldNotBecomeAccount},
+      {encodeRunnerRequest(uid, gid, {gid}, 1, "echo"), account_child_status::parentGone},
+  };
+  for (const auto& [request, status] : cases)
+    EXPECT_EQ(runnerStatusFor(runner_.path(), request), status) << request.substr(0, 60);
 }
 
 TEST_F(SpawnedAccountProcessTest, AChildThatDoesNotAnswerInTimeIsEndedAndTheNextOneRuns) {

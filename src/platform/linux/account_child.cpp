@@ -106,6 +106,8 @@ std::optional<Failure> failureOfChild(int status) {
       return failure("The removal as this account could not report its outcome");
     case account_child_status::parentGone:
       return failure("The removal as this account lost the process that started it");
+    case account_child_status::requestUnreadable:
+      return failure("The removal as this account could not read what it was asked");
     default:
       return failure("The removal as this account ended with status " +
                      std::to_string(WEXITSTATUS(status)));

@@ -20,6 +20,8 @@ inline constexpr int couldNotBecomeAccount = 70;
 inline constexpr int workFailed = 71;
 inline constexpr int answerNotWritten = 72;
 inline constexpr int parentGone = 73;
+// The runner's own: its request was not whole and well formed (a runner of another version, say).
+inline constexpr int requestUnreadable = 74;
 }  // namespace account_child_status
 
 // Becomes the account for good: its supplementary groups `groups`, its group id and its user id,

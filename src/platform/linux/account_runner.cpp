@@ -85,7 +85,9 @@ int answerAsAccount(const AccountProcess::Handler& handler) {
   const auto bytes = readRequest();
   ::close(kRunnerRequestDescriptor);
   const auto given = bytes ? decodeRunnerRequest(*bytes) : std::nullopt;
-  if (!given || !becomeAccount(given->uid, given->gid, given->groups))
+  if (!given)
+    return account_child_status::requestUnreadable;
+  if (!becomeAccount(given->uid, given->gid, given->groups))
     return account_child_status::couldNotBecomeAccount;
   if (!bindToParent(given->parent))
     return account_child_status::parentGone;

@@ -31,8 +31,8 @@ std::string encodeRunnerRequest(uid_t uid, gid_t gid, const std::vector<gid_t>& 
 // for good, answers the work's request with `handler` and writes the answer to
 // kRunnerAnswerDescriptor. Gives the runner's exit status: 0 once the whole answer is written,
 // kRunnerStartedByHand when its descriptors are not what SpawnedAccountProcess gives (someone
-// started the runner by hand), and otherwise the statuses a forked child ends with (see
-// account_child.h).
+// started the runner by hand), and otherwise one of the statuses of account_child.h: that of a
+// forked child that gives no answer, or requestUnreadable.
 int answerAsAccount(const AccountProcess::Handler& handler);
 
 }  // namespace glintwave
