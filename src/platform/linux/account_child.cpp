@@ -135,6 +135,11 @@ bool becomeAccount(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
   return uid == 0 || (::setuid(0) != 0 && ::setgid(0) != 0);
 }
 
+std::vector<std::string> accountEnvironment(const Account& account) {
+  return {"HOME=" + account.home, "USER=" + account.name, "LOGNAME=" + account.name,
+          "PATH=/usr/bin:/bin", "LC_ALL=C"};
+}
+
 bool bindToParent(pid_t parent) {
   return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent &&
          ::prctl(PR_SET_DUMPABLE, 0) == 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/account_database.h"
 #include "platform/failure.h"
 
 namespace glintwave {
@@ -28,6 +29,10 @@ inline constexpr int requestUnreadable = 74;
 // real, effective and saved, checked afterwards, and no way back to root's (unless the account is
 // root). False when any step failed; a child that is not exactly the account must not work.
 [[nodiscard]] bool becomeAccount(uid_t uid, gid_t gid, const std::vector<gid_t>& groups);
+
+// The child's environment, each entry as NAME=value: the account's own instead of this process's,
+// with its home and its name, a fixed search path and the C locale.
+std::vector<std::string> accountEnvironment(const Account& account);
 
 // What the child keeps once it is the account: it dies with `parent` (asked for only now, since
 // the kernel forgets a death signal asked for before the ids changed, and checked against a parent

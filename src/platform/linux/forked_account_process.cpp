@@ -44,22 +44,26 @@ bool keepOnlyTheAnswer(int answer) {
   return ::close_range(kAnswerDescriptor + 1, ~0U, 0) == 0;
 }
 
-// The account's own environment instead of root's: its home, its name, a fixed search path and
-// the C locale.
-bool takeOwnEnvironment(const Account& account) {
-  return ::clearenv() == 0 && ::setenv("HOME", account.home.c_str(), 1) == 0 &&
-         ::setenv("USER", account.name.c_str(), 1) == 0 &&
-         ::setenv("LOGNAME", account.name.c_str(), 1) == 0 &&
-         ::setenv("PATH", "/usr/bin:/bin", 1) == 0 && ::setenv("LC_ALL", "C", 1) == 0;
+// Takes `environment` (see accountEnvironment) in place of this process's. The entries are the
+// parent's, made before the fork, and last as long as the child.
+bool takeOwnEnvironment(const std::vector<std::string>& environment) {
+  if (::clearenv() != 0)
+    return false;
+  for (const auto& variable : environment) {
+    if (::putenv(const_cast<char*>(variable.c_str())) != 0)
+      return false;
+  }
+  return true;
 }
 
-[[noreturn]] void runChild(const Account& account, const std::vector<gid_t>& groups, int answer,
-                           pid_t parent, const std::function<std::string()>& work) {
+[[noreturn]] void runChild(const Account& account, const std::vector<gid_t>& groups,
+                           const std::vector<std::string>& environment, int answer, pid_t parent,
+                           const std::function<std::string()>& work) {
   if (!keepOnlyTheAnswer(answer) || !becomeAccount(account.uid, account.gid, groups))
     ::_exit(account_child_status::couldNotBecomeAccount);
   if (!bindToParent(parent))
     ::_exit(account_child_status::parentGone);
-  if (!takeOwnEnvironment(account) || ::chdir("/") != 0)
+  if (!takeOwnEnvironment(environment) || ::chdir("/") != 0)
     ::_exit(account_child_status::couldNotBecomeAccount);
   std::string bytes;
   try {
@@ -89,6 +93,7 @@ Result<std::string> ForkedAccountProcess::runAs(const Account& account,
     return failure("Could not act as this account while other threads run");
   // Read before the fork: the name service may open files and sockets.
   const std::vector<gid_t> groups = groups_.groupsOf(account.name, account.gid);
+  const std::vector<std::string> environment = accountEnvironment(account);
   int answer[2];
   if (::pipe2(answer, O_CLOEXEC) != 0)
     return accountChildNotStarted(errno);
@@ -102,7 +107,7 @@ Result<std::string> ForkedAccountProcess::runAs(const Account& account,
   }
   if (child == 0) {
     ::close(answer[0]);
-    runChild(account, groups, answer[1], parent, work);
+    runChild(account, groups, environment, answer[1], parent, work);
   }
   ::close(answer[1]);
   return awaitAccountChild(child, answer[0], timeout, leftBehind_);

@@ -110,12 +110,11 @@ Result<std::string> SpawnedAccountProcess::runAs(const Account& account, std::st
   answer[0] = aboveRunnerDescriptors(answer[0]);
   answer[1] = aboveRunnerDescriptors(answer[1]);
 
-  // The account's own environment instead of this process's: its home, its name, a fixed search
-  // path and the C locale.
-  const std::string home = "HOME=" + account.home, user = "USER=" + account.name,
-                    logname = "LOGNAME=" + account.name;
-  const char* environment[] = {home.c_str(),         user.c_str(), logname.c_str(),
-                               "PATH=/usr/bin:/bin", "LC_ALL=C",   nullptr};
+  const std::vector<std::string> variables = accountEnvironment(account);
+  std::vector<const char*> environment;
+  for (const auto& variable : variables)
+    environment.push_back(variable.c_str());
+  environment.push_back(nullptr);
   const char* arguments[] = {"run-as-accounts", nullptr};
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
@@ -123,9 +122,9 @@ Result<std::string> SpawnedAccountProcess::runAs(const Account& account, std::st
   int error =
       answer[0] < 0 || answer[1] < 0 ? EMFILE : giveDescriptors(&actions, requested, answer[1]);
   if (!error)
-    error =
-        ::posix_spawn(&child, runner_.c_str(), &actions, &attributes_,
-                      const_cast<char* const*>(arguments), const_cast<char* const*>(environment));
+    error = ::posix_spawn(&child, runner_.c_str(), &actions, &attributes_,
+                          const_cast<char* const*>(arguments),
+                          const_cast<char* const*>(environment.data()));
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(requested);
   ::close(answer[1]);
